@@ -1,0 +1,193 @@
+// The port's seam: everything the show needs from the operating system, the window system and
+// the sound device. Only files in src/platform/ include SDL, SDL_mixer, GTK or POSIX headers;
+// the rest of the program sees just this header, which is plain C++17.
+//
+// What a port must supply, by job:
+//   files.cpp         program folder, working directory, exclusive read-only files
+//   ticks.cpp         monotonic 10 MHz tick counter
+//   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
+//                     pointer, screen saver, off-screen render target
+//   events.cpp        the event pump, translated into the show's few event kinds
+//   message_box.cpp   "ERROR" message boxes (also written to stderr)
+//   sound.cpp         the music stream
+//   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
+//   mode_dialog.cpp   the modal display-mode chooser
+// Lifecycle: InitVideo before any window or mode query; OpenAudio before OpenMusic. Everything
+// is released by its Close/Destroy/Quit counterpart, which is safe to call when nothing was made.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// ---- program folder, working directory ------------------------------------------------------
+
+// Full path of the running program file (from /proc/self/exe); empty when it cannot be read.
+std::string ModulePath();
+// Changes the working directory; false when the folder does not exist or cannot be entered.
+bool SetWorkingDirectory(const std::string& path);
+std::string WorkingDirectory();
+
+// ---- files ----------------------------------------------------------------------------------
+
+// A read-only file held exclusively: while one File holds a path, opening it with another File
+// fails (flock LOCK_EX|LOCK_NB). Not copyable; closes on destruction.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+
+    bool Open(const char* path);  // closes any held file first
+    bool Close();                 // false when nothing was open
+    bool IsOpen() const { return fd_ >= 0; }
+    // Reads up to count bytes; returns how many were read (fewer at the end of the file).
+    std::size_t Read(void* destination, std::size_t count);
+
+private:
+    int fd_ = -1;
+};
+
+// ---- ticks ----------------------------------------------------------------------------------
+
+constexpr std::uint64_t kTicksPerSecond = 10'000'000;  // 10 MHz, like a performance counter
+std::uint64_t ReadTicks();                             // CLOCK_MONOTONIC in 100 ns ticks
+
+// ---- video, display modes, window -----------------------------------------------------------
+
+struct VideoMode {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 0;
+    int refreshRate = 0;
+};
+
+// Starts the video subsystem; false when there is no display to talk to.
+bool InitVideo();
+void QuitVideo();
+// Every mode the default display reports, in the order it reports them.
+std::vector<VideoMode> ListDisplayModes();
+std::optional<VideoMode> DesktopDisplayMode();
+// The video driver in use ("x11", "wayland", "offscreen", ...); empty before InitVideo.
+std::string VideoDriverName();
+
+// Creates the (not yet visible) borderless window with a double-buffered GL 1.x compatibility
+// pixel format: RGB, no alpha, 16-bit depth. hidden: never shown (off-screen rendering).
+bool CreateGLWindow(const char* title, int width, int height, bool hidden);
+// Switches the display to the mode and makes the window fullscreen in it.
+bool SwitchDisplayMode(const VideoMode& mode);
+// Leaves fullscreen, which restores the desktop's mode; harmless when never switched.
+void RestoreDisplayMode();
+bool CreateGLContext();
+bool MakeGLContextCurrent();
+// True when the current context has the pixel format asked for (double buffer, depth >= 16).
+bool HasRequestedPixelFormat();
+void ShowGLWindow();
+void SwapGLBuffers();
+void DestroyGLContext();
+void DestroyGLWindow();
+bool HasGLWindow();
+bool HasGLContext();
+
+void ShowPointer(bool visible);
+// Moves the pointer to window coordinates (x, y).
+void WarpPointer(int x, int y);
+void DisableScreenSaver();
+
+// An off-screen GL framebuffer (RGB without alpha, 16-bit depth) that the show draws into
+// instead of the window; bound while it exists. Needs a current context.
+class OffscreenTarget {
+public:
+    OffscreenTarget() = default;
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool Create(int width, int height);
+    // Reads the whole target as RGB rows, top row first.
+    void ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const;
+
+private:
+    unsigned framebuffer_ = 0;
+    unsigned colour_ = 0;
+    unsigned depth_ = 0;
+    int width_ = 0;
+    int height_ = 0;
+};
+
+// ---- events ---------------------------------------------------------------------------------
+
+enum class EventKind {
+    CloseRequest,  // the window's close button, Alt+F4, or the session asking us to quit
+    Minimised,
+    Restored,
+    KeyDown,  // key: the key code; codes below 256 are the show's (Escape is 27)
+    KeyUp,
+    Resized,       // width, height: the new client size
+    PointerMoved,  // x, y: window coordinates
+};
+
+struct Event {
+    EventKind kind = EventKind::CloseRequest;
+    int key = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Takes the next pending event; false when none is pending. Never waits.
+bool PollEvent(Event& event);
+
+// ---- message boxes --------------------------------------------------------------------------
+
+// A message box with caption "ERROR" and an OK button; the same line goes to stderr. Without a
+// display only the stderr line is written.
+void ShowErrorBox(const char* text);
+
+// ---- sound ----------------------------------------------------------------------------------
+
+struct Music;  // an opened music stream; null means none
+
+// Opens the sound device; false (harmless) when there is none.
+bool OpenAudio(int mixRateHz, int channels);
+void CloseAudio();
+// Opens a music file as a stream; null when the file or the device is missing.
+Music* OpenMusic(const char* path);
+void PlayMusic(Music* music);  // plays once from the start; harmless with null
+void HaltMusic(Music* music);  // harmless with null
+void FreeMusic(Music* music);  // harmless with null
+
+// ---- loading-screen pictures ----------------------------------------------------------------
+
+// A device-independent bitmap: 24-bit pixels in blue-green-red order, bottom row first.
+struct Bitmap {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bgrBottomUp;
+};
+
+// Copies the source rectangle of the bitmap (bitmap coordinates, top-left origin) stretched to
+// the destination rectangle of the window (window pixels, top-left origin) and shows the result
+// at once. Draws straight onto the window without touching any GL state the show uses.
+void StretchBlit(const Bitmap& source, int srcX, int srcY, int srcWidth, int srcHeight, int dstX,
+                 int dstY, int dstWidth, int dstHeight);
+// Forgets what StretchBlit has drawn (call when the loading screen ends).
+void EndBlitting();
+
+// ---- display-mode dialog --------------------------------------------------------------------
+
+// Shows the modal chooser: the picture (may be empty), a drop-down of the entries in the given
+// order, OK (default, Enter) and Cancel (Escape). Returns the chosen entry's index on OK, or
+// nothing on Cancel. OK without a selection does nothing. Needs a display; no GL.
+std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::string>& entries,
+                                 int preselected, int dialogX, int dialogY);
+// False when no display can be reached for the dialog.
+bool CanShowDialog();
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+// forge --out DIR [--only PART,...]: writes the show's data folder into DIR.
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "forge.h"
+
+namespace {
+
+struct Part {
+    const char* name;
+    std::function<bool(const std::string&)> run;
+};
+
+void PrintUsage() {
+    std::puts(
+        "usage: forge --out DIR [--only PART[,PART...]]\n"
+        "Writes the show's content into DIR (DIR/2d, DIR/image_anims, DIR/msx, DIR/scenes,\n"
+        "DIR/cam_routes). PART is one of: pictures, sequences, music, scenes, cameras.");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir;
+    std::string only;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
+            outDir = argv[++i];
+        } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
+            only = argv[++i];
+        } else if (std::strcmp(argv[i], "--help") == 0) {
+            PrintUsage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "forge: unknown argument '%s'\n", argv[i]);
+            PrintUsage();
+            return 2;
+        }
+    }
+    if (outDir.empty()) {
+        PrintUsage();
+        return 2;
+    }
+    while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
+
+    const std::vector<Part> parts = {
+        {"pictures", forge::ForgePictures},   {"sequences", forge::ForgeSequences},
+        {"music", forge::ForgeMusic},         {"scenes", forge::ForgeScenes},
+        {"cameras", forge::ForgeCameraRoutes},
+    };
+    std::vector<std::string> wanted;
+    std::stringstream list(only);
+    for (std::string name; std::getline(list, name, ',');) wanted.push_back(name);
+
+    bool ok = true;
+    for (const Part& part : parts) {
+        bool selected = wanted.empty();
+        for (const std::string& name : wanted) selected = selected || name == part.name;
+        if (!selected) continue;
+        if (!part.run(outDir)) {
+            std::fprintf(stderr, "forge: %s failed\n", part.name);
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
