@@ -24,11 +24,15 @@ VideoMode FromSdl(const SDL_DisplayMode& mode) {
 
 SDL_Window* PlatformWindow() { return window; }
 
-bool InitVideo() {
+bool InitVideo(bool allowOffscreen) {
     if (videoStarted) return true;
     // A window that loses the focus must stay fullscreen and keep drawing.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!allowOffscreen) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
     videoStarted = true;
     return true;
 }
