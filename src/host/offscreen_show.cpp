@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
@@ -84,6 +85,8 @@ int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> tim
         return next < timesMs.size();
     };
     if (timesMs.empty()) return 0;
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
     const int status = RunOffscreenShow(settings, wanted, consume);
     return status != 0 ? status : (writeFailed ? 1 : 0);
 }
