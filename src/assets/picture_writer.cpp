@@ -1,11 +1,11 @@
-// PNG stills through DevIL.
+// Pictures written through DevIL.
 #include "assets/picture_writer.h"
 
 #include <IL/il.h>
 
 #include "assets/devil.h"
 
-bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgbTopDown, int width,
+bool SavePicture(const std::string& path, const std::vector<std::uint8_t>& rgbTopDown, int width,
              int height) {
     if (width <= 0 || height <= 0 ||
         rgbTopDown.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
@@ -21,7 +21,7 @@ bool SavePng(const std::string& path, const std::vector<std::uint8_t>& rgbTopDow
     if (saved) {
         ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
         ilEnable(IL_FILE_OVERWRITE);
-        saved = ilSave(IL_PNG, path.c_str()) == IL_TRUE;
+        saved = ilSaveImage(path.c_str()) == IL_TRUE;
     }
     ilDeleteImages(1, &image);
     TakeDevILError();

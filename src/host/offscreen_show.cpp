@@ -74,7 +74,7 @@ int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> tim
         // One frame can serve several requested times that fall before it.
         while (next < timesMs.size() && showMs >= static_cast<double>(timesMs[next])) {
             const std::string path = outDir + "/shot_" + std::to_string(timesMs[next]) + ".png";
-            if (SavePng(path, rgb, settings.width, settings.height)) {
+            if (SavePicture(path, rgb, settings.width, settings.height)) {
                 std::printf("%s\n", path.c_str());
             } else {
                 std::fprintf(stderr, "partyplace: could not write %s\n", path.c_str());
