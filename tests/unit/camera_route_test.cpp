@@ -7,7 +7,7 @@
 
 #include "anim/camera_route.h"
 #include "support/bytes.h"
-#include "support/temp_folder.h"
+#include "support/working_folder.h"
 #include "support/warning_catcher.h"
 
 namespace {
@@ -82,12 +82,12 @@ TEST(CameraSetTest, CameraAtUsesStrictStartTimesFromTheLastCameraDown) {
 
 class CameraRouteFolderTest : public ::testing::Test {
 protected:
-    TempFolder folder;
+    WorkingFolder folder;
     WarningCatcher catcher;
 };
 
 TEST_F(CameraRouteFolderTest, LoadsEveryCameraWithItsStartTime) {
-    TempFolder::WriteText("cameras_time.cfg", "3\nfirst 0\nsecond 5000\nthird 12000\n");
+    WorkingFolder::WriteText("cameras_time.cfg", "3\nfirst 0\nsecond 5000\nthird 12000\n");
     for (int i = 0; i < 3; ++i) {
         const float x = static_cast<float>(i * 10);
         CameraFile({{0, x, 0, 0}}, {{0, x, 0, -1}}).WriteTo("cam" + std::to_string(i) + ".sgc");
@@ -104,7 +104,7 @@ TEST_F(CameraRouteFolderTest, LoadsEveryCameraWithItsStartTime) {
 }
 
 TEST_F(CameraRouteFolderTest, TokensOnOneLineLoadTheSame) {
-    TempFolder::WriteText("cameras_time.cfg", "2 a 100 b 2500");
+    WorkingFolder::WriteText("cameras_time.cfg", "2 a 100 b 2500");
     CameraFile({{0, 1, 2, 3}}, {{0, 0, 0, 0}}).WriteTo("cam0.sgc");
     CameraFile({{0, 4, 5, 6}}, {{0, 0, 0, 0}}).WriteTo("cam1.sgc");
     CameraSet set;
@@ -135,7 +135,7 @@ TEST_F(CameraRouteFolderTest, IncompleteRoutesLoadWhatIsThereAndWarnOnce) {
         catcher.warnings.clear();
         std::filesystem::remove("cameras_time.cfg");
         std::filesystem::remove("cam1.sgc");
-        if (c.text != nullptr) TempFolder::WriteText("cameras_time.cfg", c.text);
+        if (c.text != nullptr) WorkingFolder::WriteText("cameras_time.cfg", c.text);
         CameraFile({{0, 1, 1, 1}}, {{0, 0, 0, 0}}).WriteTo("cam0.sgc");
         if (c.camera1Exists) CameraFile({{0, 2, 2, 2}}, {{0, 0, 0, 0}}).WriteTo("cam1.sgc");
 

@@ -1,5 +1,5 @@
-// A fresh temporary folder that is the working directory for the life of the object; the
-// previous working directory is restored and the folder removed afterwards.
+// A fresh temporary folder that is the working directory for the life of the object (for
+// loaders that open files by bare name); the previous working directory comes back afterwards.
 #pragma once
 
 #include <filesystem>
@@ -7,9 +7,9 @@
 #include <random>
 #include <string>
 
-class TempFolder {
+class WorkingFolder {
 public:
-    TempFolder() {
+    WorkingFolder() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
                 ("partyplace-test-" + std::to_string(seed()) + std::to_string(seed()));
@@ -17,13 +17,13 @@ public:
         previous_ = std::filesystem::current_path();
         std::filesystem::current_path(path_);
     }
-    ~TempFolder() {
+    ~WorkingFolder() {
         std::error_code ignored;
         std::filesystem::current_path(previous_, ignored);
         std::filesystem::remove_all(path_, ignored);
     }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
+    WorkingFolder(const WorkingFolder&) = delete;
+    WorkingFolder& operator=(const WorkingFolder&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
 
