@@ -1,0 +1,20 @@
+// The command line. Without options the show behaves exactly as it always has: dialog, then
+// fullscreen. Each option is documented in --help and the README.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+
+struct Options {
+    std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
+    bool windowed = false;                    // --windowed
+};
+
+// Parses "WxH", "WxHxBPP", "WxH@HZ" or "WxHxBPP@HZ"; nothing when the text is not one of them.
+std::optional<platform::VideoMode> ParseModeOption(const std::string& text);
+
+// Fills options from the command line. Returns an exit status when the program should end at
+// once (0 after --help or --version, 2 after a bad option, with the message already printed).
+std::optional<int> ParseOptions(int argc, char** argv, Options& options);
