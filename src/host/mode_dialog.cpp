@@ -17,15 +17,12 @@ namespace {
 // Entry texts are formatted into, and read back through, a buffer of this many characters.
 constexpr std::size_t kEntryBufferSize = 128;
 
-char FoldCase(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
 
 bool LessIgnoringCase(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(
-        a.begin(), a.end(), b.begin(), b.end(),
-        [](char x, char y) { return static_cast<unsigned char>(FoldCase(x)) <
-                                    static_cast<unsigned char>(FoldCase(y)); });
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+    });
 }
 
 bool StartsWithIgnoringCase(const std::string& entry, const std::string& prefix) {
@@ -40,8 +37,8 @@ bool StartsWithIgnoringCase(const std::string& entry, const std::string& prefix)
 
 std::string FormatModeEntry(const platform::VideoMode& mode) {
     char text[kEntryBufferSize];
-    std::snprintf(text, sizeof text, "%dx%dx%dbpp %dHz", mode.width, mode.height,
-                  mode.bitsPerPixel, mode.refreshRate);
+    std::snprintf(text, sizeof text, "%dx%dx%dbpp %dHz", mode.width, mode.height, mode.bitsPerPixel,
+                  mode.refreshRate);
     return text;
 }
 

@@ -97,8 +97,7 @@ GdkPixbuf* MakePicture(const Bitmap& bitmap) {
     if (bitmap.bgrBottomUp.size() < rowBytes * static_cast<std::size_t>(bitmap.height)) {
         return nullptr;
     }
-    GdkPixbuf* pixbuf =
-        gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bitmap.width, bitmap.height);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, bitmap.width, bitmap.height);
     if (pixbuf == nullptr) return nullptr;
     const int stride = gdk_pixbuf_get_rowstride(pixbuf);
     guchar* pixels = gdk_pixbuf_get_pixels(pixbuf);
@@ -175,7 +174,7 @@ void BuildDialog(DialogState& state, const std::vector<std::string>& entries, in
 
     gtk_widget_set_can_default(ok, TRUE);
     gtk_window_set_default(GTK_WINDOW(window), ok);
-    gtk_window_set_focus(GTK_WINDOW(window), state.combo);
+    gtk_widget_grab_focus(state.combo);
 }
 
 // Lets GTK finish every pending request, so the destroyed dialog is off the screen before the

@@ -59,15 +59,13 @@ TEST(ModeEntryText, ParseLeavesFieldsTheTextDoesNotHold) {
 
 TEST(ModeEntryOrder, SortsAsTextNotByNumberAndKeepsDuplicates) {
     Entries entries = {
-        "800x600x32bpp 60Hz",  "640x480x32bpp 60Hz",   "1024x768x32bpp 85Hz",
-        "640x480x8bpp 60Hz",   "640x480x32bpp 120Hz",  "1024x768x16bpp 60Hz",
-        "640x480x32bpp 60Hz",  "1280x1024x32bpp 60Hz",
+        "800x600x32bpp 60Hz",  "640x480x32bpp 60Hz",  "1024x768x32bpp 85Hz", "640x480x8bpp 60Hz",
+        "640x480x32bpp 120Hz", "1024x768x16bpp 60Hz", "640x480x32bpp 60Hz",  "1280x1024x32bpp 60Hz",
     };
     SortModeEntries(entries);
     const Entries expected = {
-        "1024x768x16bpp 60Hz", "1024x768x32bpp 85Hz", "1280x1024x32bpp 60Hz",
-        "640x480x32bpp 120Hz", "640x480x32bpp 60Hz",  "640x480x32bpp 60Hz",
-        "640x480x8bpp 60Hz",   "800x600x32bpp 60Hz",
+        "1024x768x16bpp 60Hz", "1024x768x32bpp 85Hz", "1280x1024x32bpp 60Hz", "640x480x32bpp 120Hz",
+        "640x480x32bpp 60Hz",  "640x480x32bpp 60Hz",  "640x480x8bpp 60Hz",    "800x600x32bpp 60Hz",
     };
     EXPECT_EQ(entries, expected);
 }
@@ -116,8 +114,8 @@ TEST(ModeDialogPlace, HalvesTheUnsignedDifferencesByAShift) {
     const struct {
         int width, height, x, y;
     } cases[] = {
-        {1024, 768, 312, 304},   {1280, 1024, 440, 432}, {1920, 1080, 760, 460},
-        {1025, 769, 312, 304},  // odd differences round down
+        {1024, 768, 312, 304},  {1280, 1024, 440, 432},
+        {1920, 1080, 760, 460}, {1025, 769, 312, 304},  // odd differences round down
         {400, 160, 0, 0},
     };
     for (const auto& c : cases) {
