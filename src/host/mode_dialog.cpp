@@ -2,15 +2,13 @@
 // enumerates the modes, shows the chooser and fills DisplayMode on OK.
 #include "host/mode_dialog.h"
 
-#include <IL/il.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "assets/warning.h"
+#include "assets/image_buffer.h"
 
 namespace {
 
@@ -80,36 +78,7 @@ DialogOrigin ModeDialogOrigin(int screenWidth, int screenHeight) {
 }
 
 platform::Bitmap LoadDialogPicture() {
-    platform::Bitmap picture;
-    ilInit();
-    ILuint image = 0;
-    ilGenImages(1, &image);
-    ilBindImage(image);
-    if (!ilLoadImage(kDialogPicturePath) || !ilConvertImage(IL_BGR, IL_UNSIGNED_BYTE)) {
-        Warn("dialog", kDialogPicturePath, "could not decode the picture");
-        ilDeleteImages(1, &image);
-        return picture;
-    }
-    picture.width = ilGetInteger(IL_IMAGE_WIDTH);
-    picture.height = ilGetInteger(IL_IMAGE_HEIGHT);
-    if (picture.width != kDialogPictureWidth || picture.height != kDialogPictureHeight) {
-        Warn("dialog", kDialogPicturePath,
-             "is " + std::to_string(picture.width) + "x" + std::to_string(picture.height) +
-                 ", expected 400x200; shown scaled");
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * 3;
-    const auto* data = static_cast<const std::uint8_t*>(ilGetData());
-    picture.bgrBottomUp.assign(data, data + rowBytes * picture.height);
-    // A device-independent bitmap keeps the bottom row first; DevIL may hand either order.
-    if (ilGetInteger(IL_IMAGE_ORIGIN) == IL_ORIGIN_UPPER_LEFT) {
-        for (int top = 0, bottom = picture.height - 1; top < bottom; ++top, --bottom) {
-            std::swap_ranges(picture.bgrBottomUp.begin() + top * rowBytes,
-                             picture.bgrBottomUp.begin() + (top + 1) * rowBytes,
-                             picture.bgrBottomUp.begin() + bottom * rowBytes);
-        }
-    }
-    ilDeleteImages(1, &image);
-    return picture;
+    return LoadBitmap(kDialogPicturePath, kDialogPictureWidth, kDialogPictureHeight);
 }
 
 int RunDisplayModeDialog() {

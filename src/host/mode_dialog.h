@@ -43,8 +43,9 @@ struct DialogOrigin {
 };
 DialogOrigin ModeDialogOrigin(int screenWidth, int screenHeight);
 
-// Decodes the dialog picture into a bottom-up blue-green-red bitmap. A missing file leaves the
-// bitmap empty; either problem, or a size other than 400x200, is warned about once.
+// Decodes the dialog picture into a bottom-up blue-green-red bitmap. A missing or undecodable
+// file gives an empty bitmap, another size than 400x200 keeps its own; either is warned about
+// once. The dialog shows an empty picture area for the first and scales the second.
 platform::Bitmap LoadDialogPicture();
 
 // Runs the modal dialog over every mode of the default display, with the desktop's mode

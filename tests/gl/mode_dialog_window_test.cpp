@@ -184,8 +184,9 @@ TEST_F(ModeDialogWindowTest, EnterWithoutASelectionKeepsTheDialogOpen) {
     EXPECT_EQ(chosen, std::nullopt);
 }
 
-// The whole flow: SDL's modes of the Xvfb screen, the desktop's mode preselected, the dialog
-// placed from the desktop's size, and OK filling DisplayMode.
+// The whole flow (video stays started for the other GL tests of this program): SDL's modes of the
+// Xvfb screen, the desktop's mode preselected, the dialog placed from the desktop's size, and OK
+// filling DisplayMode.
 TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopModeOnEnter) {
     ASSERT_TRUE(platform::InitVideo());
     const std::optional<platform::VideoMode> desktop = platform::DesktopDisplayMode();
@@ -203,7 +204,6 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopM
         });
         result = RunDisplayModeDialog();
     }
-    platform::QuitVideo();
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(DisplayMode.width, desktop->width);
@@ -222,7 +222,6 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogLeavesDisplayModeAloneOnEscape)
         DialogDriver driver([](DialogDriver& d) { d.PressKey(d.WaitForDialog(), "Escape"); });
         result = RunDisplayModeDialog();
     }
-    platform::QuitVideo();
     EXPECT_EQ(result, 0);
     EXPECT_EQ(DisplayMode.width, 0);
     EXPECT_EQ(DisplayMode.refreshRate, 0);

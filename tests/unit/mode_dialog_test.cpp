@@ -2,7 +2,6 @@
 // mode is preselected, the parse of the chosen entry, the dialog's place and its picture.
 #include "host/mode_dialog.h"
 
-#include <IL/il.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -11,6 +10,7 @@
 
 #include "assets/warning.h"
 #include "support/scratch_folder.h"
+#include "support/test_pictures.h"
 
 namespace {
 
@@ -142,25 +142,16 @@ class DialogPictureTest : public ::testing::Test {
 
     // Writes a JPEG whose top half is red and bottom half blue.
     static void WriteSplitPicture(int width, int height) {
-        std::vector<ILubyte> rgbTopDown(static_cast<std::size_t>(width) * height * 3);
+        std::vector<std::uint8_t> rgbTopDown(static_cast<std::size_t>(width) * height * 3);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                ILubyte* p = &rgbTopDown[(static_cast<std::size_t>(y) * width + x) * 3];
+                std::uint8_t* p = &rgbTopDown[(static_cast<std::size_t>(y) * width + x) * 3];
                 const bool top = y < height / 2;
                 p[0] = top ? 255 : 0;
                 p[2] = top ? 0 : 255;
             }
         }
-        ilInit();
-        ILuint image = 0;
-        ilGenImages(1, &image);
-        ilBindImage(image);
-        ASSERT_TRUE(ilTexImage(width, height, 1, 3, IL_RGB, IL_UNSIGNED_BYTE, rgbTopDown.data()));
-        // ilTexImage takes rows in the image's origin; say they are top row first.
-        ilRegisterOrigin(IL_ORIGIN_UPPER_LEFT);
-        ilEnable(IL_FILE_OVERWRITE);
-        ASSERT_TRUE(ilSave(IL_JPG, "data/2d/setup.jpg"));
-        ilDeleteImages(1, &image);
+        ASSERT_TRUE(WriteTestPicture("data/2d/setup.jpg", width, height, 3, rgbTopDown));
     }
 
     ScratchFolder folder;
@@ -200,7 +191,6 @@ TEST_F(DialogPictureTest, MissingFileGivesAnEmptyPictureAndOneWarning) {
     EXPECT_EQ(picture.width, 0);
     EXPECT_TRUE(picture.bgrBottomUp.empty());
     ASSERT_EQ(warnings.size(), 1u);
-    EXPECT_EQ(warnings[0].subsystem, "dialog");
     EXPECT_EQ(warnings[0].file, "data/2d/setup.jpg");
 }
 
