@@ -46,7 +46,8 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     if (!platform::MakeGLContextCurrent()) {
         return FailAfterTeardown("Can`t Activate The GL Rendering Context");
     }
-    if (!platform::HasRequestedPixelFormat()) {
+    // An off-screen run draws into its own target, so only a window needs the double buffer.
+    if (settings.kind != WindowKind::Offscreen && !platform::HasRequestedPixelFormat()) {
         return FailAfterTeardown("Can`t Find A Suitable PixelFormat");
     }
     if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();

@@ -7,6 +7,7 @@
 #include "assets/warning.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "platform/platform.h"
@@ -76,6 +77,10 @@ void RunMainLoop() {
 
 int ShowMain(const Options& options) {
     RecordBaseDirectory();
+    if (!options.shotTimesMs.empty()) {
+        OffscreenSettings settings{options.width, options.height, options.fps};
+        return WriteStills(settings, options.shotTimesMs, options.outDir);
+    }
     OpenMusicStream();
     if (!platform::InitVideo()) {
         std::fprintf(stderr, "partyplace: no display could be opened (%s)\n",
