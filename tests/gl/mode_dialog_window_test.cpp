@@ -109,11 +109,11 @@ DialogOrigin OriginForThisScreen() {
 const std::vector<std::string> kEntries = {"1024x768x32bpp 60Hz", "1280x1024x32bpp 60Hz",
                                            "640x480x32bpp 60Hz", "800x600x32bpp 60Hz"};
 
-platform::Bitmap GreyPicture() {
+platform::Bitmap GreyPicture(int width = 400, int height = 200, std::size_t bytes = 400 * 200 * 3) {
     platform::Bitmap picture;
-    picture.width = 400;
-    picture.height = 200;
-    picture.bgrBottomUp.assign(400 * 200 * 3, 128);
+    picture.width = width;
+    picture.height = height;
+    picture.bgrBottomUp.assign(bytes, 128);
     return picture;
 }
 
@@ -148,17 +148,21 @@ TEST_F(ModeDialogWindowTest, KeysChooseOrCancel) {
         const char* keys;
         int preselected;
         std::optional<int> expected;
+        platform::Bitmap picture;
     } cases[] = {
-        {"Escape", 1, std::nullopt},
-        {"Down Return", 1, 2},            // the arrow moves the selection in the closed list
-        {"Tab Return", 1, std::nullopt},  // Enter on Cancel is Cancel
-        {"Tab Tab Return", 1, 1},         // Enter on OK is OK
+        {"Escape", 1, std::nullopt, GreyPicture()},
+        {"Down Return", 1, 2, GreyPicture()},  // the arrow moves the selection in the closed list
+        {"Tab Return", 1, std::nullopt, GreyPicture()},  // Enter on Cancel is Cancel
+        {"Tab Tab Return", 1, 1, GreyPicture()},         // Enter on OK is OK
+        // A picture of another size is scaled; one with too few bytes is left out.
+        {"Return", 3, 3, GreyPicture(64, 32, 64 * 32 * 3)},
+        {"Return", 0, 0, GreyPicture(400, 200, 100)},
     };
     for (const auto& c : cases) {
         std::optional<int> chosen = 99;
         {
             DialogDriver driver([&](DialogDriver& d) { d.PressKey(d.WaitForDialog(), c.keys); });
-            chosen = platform::RunModeDialog(GreyPicture(), kEntries, c.preselected, 10, 10);
+            chosen = platform::RunModeDialog(c.picture, kEntries, c.preselected, 10, 10);
         }
         EXPECT_EQ(chosen, c.expected) << c.keys;
         EXPECT_FALSE(AnyDialogVisible()) << c.keys;
