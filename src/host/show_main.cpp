@@ -8,6 +8,7 @@
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
+#include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
@@ -87,9 +88,9 @@ int ShowMain(const Options& options) {
         return WriteStills(settings, options.shotTimesMs, options.outDir);
     }
     OpenMusicStream();
-    if (!platform::InitVideo()) {
-        std::fprintf(stderr, "partyplace: no display could be opened (%s)\n",
-                     platform::VideoDriverName().empty() ? "no video driver" : "video driver failed");
+    if (!platform::InitVideo() || (!options.mode && !options.windowed && !platform::CanShowDialog())) {
+        std::fprintf(stderr,
+                     "partyplace: no display to show on; --shot renders stills without one\n");
         CloseMusicStream();
         return 1;
     }
