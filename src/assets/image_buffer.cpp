@@ -105,6 +105,18 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
     return picture;
 }
 
+std::optional<DecodedPicture> DecodeTexturePicture(const char* path, std::string* failure) {
+    std::optional<DecodedPicture> picture = DecodePicture(path, PixelLayout::Own, failure);
+    if (picture && (picture->width * picture->bytesPerPixel > 0xFFFF || picture->height > 0xFFFF)) {
+        if (failure != nullptr) {
+            *failure = "picture too large (" + std::to_string(picture->width) + "x" +
+                       std::to_string(picture->height) + ")";
+        }
+        picture.reset();
+    }
+    return picture;
+}
+
 platform::Bitmap LoadBitmap(const char* path, int expectedWidth, int expectedHeight) {
     platform::Bitmap bitmap;
     std::string failure;

@@ -77,6 +77,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--fps", options.fps, "Fixed frame rate of --shot (default 60)")
         ->check(CLI::Range(1, 1000));
 
+    app.add_flag("--check", options.check,
+                 "Read every content file the show loads, in its load order, and print one line "
+                 "for each file that is missing or malformed, then a summary; play nothing. "
+                 "Exit status 0 when all is well, 1 otherwise. Needs no display");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

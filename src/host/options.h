@@ -17,6 +17,7 @@ struct Options {
     int width = 1024;                         // --size, for stills
     int height = 768;
     int fps = 60;  // --fps: the fixed frame rate of stills
+    bool check = false;  // --check: look at every content file, play nothing
 };
 
 // Parses "WxH" into width and height; false when the text is not a size.

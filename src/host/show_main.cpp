@@ -5,6 +5,7 @@
 #include <string>
 
 #include "assets/warning.h"
+#include "host/content_check.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kMixRateHz = 44000;
 constexpr int kSoundChannels = 22;
-constexpr const char* kMusicPath = "data/msx/msx.mp3";
 constexpr int kEscape = 27;
 
 void RecordBaseDirectory() {
@@ -83,6 +83,7 @@ void RunMainLoop() {
 
 int ShowMain(const Options& options) {
     RecordBaseDirectory();
+    if (options.check) return RunContentCheck();
     if (!options.shotTimesMs.empty()) {
         OffscreenSettings settings{options.width, options.height, options.fps};
         return WriteStills(settings, options.shotTimesMs, options.outDir);
