@@ -49,7 +49,7 @@ std::string PixelText(int bytesPerPixel) {
 }
 
 class ContentChecker {
-public:
+  public:
     ContentCheckReport report;
 
     void Problem(const std::string& subsystem, const std::string& file, const std::string& reason) {
@@ -92,9 +92,10 @@ public:
         }
         const int bytes = picture->bytesPerPixel;
         if (bytes != 3 && !(rule.alphaAllowed && bytes == 4)) {
-            Problem(subsystem, path,
-                    "picture has " + PixelText(bytes) +
-                        (rule.alphaAllowed ? ", expected 3 (RGB) or 4 (RGBA)" : ", expected 3 (RGB)"));
+            Problem(
+                subsystem, path,
+                "picture has " + PixelText(bytes) +
+                    (rule.alphaAllowed ? ", expected 3 (RGB) or 4 (RGBA)" : ", expected 3 (RGB)"));
         }
     }
 
@@ -186,7 +187,7 @@ public:
         }
     }
 
-private:
+  private:
     std::set<std::string> textures_;
 };
 

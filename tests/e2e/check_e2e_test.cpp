@@ -25,10 +25,10 @@ struct CheckRun {
 // display.
 CheckRun RunCheck(const fs::path& folder) {
     if (!fs::exists(folder / "partyplace")) fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
-    ChildProcess check("/usr/bin/env",
-                       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", (folder / "partyplace").string(),
-                        "--check"},
-                       {}, folder);
+    ChildProcess check(
+        "/usr/bin/env",
+        {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", (folder / "partyplace").string(), "--check"}, {},
+        folder);
     CheckRun run;
     run.status = check.Wait(std::chrono::seconds(120));
     std::istringstream text(check.Output());
@@ -43,7 +43,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 class CheckE2eTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = MakeTempFolder("check");
         ASSERT_TRUE(tiny_show::WriteData(folder_ / "data"));
@@ -63,7 +63,8 @@ TEST_F(CheckE2eTest, CompleteFolderPassesWithStatusZero) {
 TEST_F(CheckE2eTest, PlantedFaultsAreEachNamedAndTheStatusIsOne) {
     const fs::path data = folder_ / "data";
     fs::remove(data / "image_anims/zelbra/zelbra_050.jpg");
-    fs::resize_file(data / "scenes/04_organki.sgo", fs::file_size(data / "scenes/04_organki.sgo") / 2);
+    fs::resize_file(data / "scenes/04_organki.sgo",
+                    fs::file_size(data / "scenes/04_organki.sgo") / 2);
     // A face whose third corner is vertex 9 of a mesh with four.
     sb::MeshBody broken = sb::Square(0);
     broken.faces[1] = sb::Face{0, 2, 9, 0, 2, 3};

@@ -33,7 +33,8 @@ inline std::vector<std::uint8_t> SilentMp3(int frames) {
 inline void WriteFile(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
 }
 
 inline std::vector<std::uint8_t> ReadFile(const fs::path& path) {
@@ -48,7 +49,8 @@ inline bool Picture(const fs::path& path, int width, int height, int channels = 
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < channels; ++c) {
-                bytes.push_back(static_cast<std::uint8_t>(c == 3 ? 255 : (x * 7 + y * 3 + c * 60) % 256));
+                bytes.push_back(
+                    static_cast<std::uint8_t>(c == 3 ? 255 : (x * 7 + y * 3 + c * 60) % 256));
             }
         }
     }
@@ -73,18 +75,18 @@ inline Bytes SceneFile(const std::string& ownTexture) {
 
 constexpr const char* kSceneNames[] = {"partyplace", "00_creditsy", "02_krzesla",
                                        "04_organki", "05_noooga",   "07_kibel"};
-constexpr const char* kRouteNames[] = {"00_creditsy", "01_morvik",   "02_krzesla",
-                                       "03_zelbra",   "04_organki",  "05_noooga",
-                                       "06_vexo",     "07_kibel",    "08_nasze_teksty"};
+constexpr const char* kRouteNames[] = {"00_creditsy", "01_morvik",  "02_krzesla",
+                                       "03_zelbra",   "04_organki", "05_noooga",
+                                       "06_vexo",     "07_kibel",   "08_nasze_teksty"};
 struct Sequence {
     const char* name;
     int frames;
 };
 constexpr Sequence kSequences[] = {{"morvik", 87}, {"zelbra", 117}, {"vexo", 115}, {"plimb", 121}};
 constexpr const char* kLatePictures[] = {
-    "intro_screen.jpg", "big_screen_shit.jpg", "scroll.jpg",         "nelthar.jpg",
-    "brumwick.jpg",     "quorrel.jpg",         "tessmor.jpg",        "title_maska.jpg",
-    "nelthar_maska.jpg", "brumwick_maska.jpg", "quorrel_maska.jpg", "tessmor_maska.jpg"};
+    "intro_screen.jpg",  "big_screen_shit.jpg", "scroll.jpg",        "nelthar.jpg",
+    "brumwick.jpg",      "quorrel.jpg",         "tessmor.jpg",       "title_maska.jpg",
+    "nelthar_maska.jpg", "brumwick_maska.jpg",  "quorrel_maska.jpg", "tessmor_maska.jpg"};
 // The files the show names itself (pictures, frames, scenes, route texts, music); the textures
 // the scenes name and the camera files the routes name come on top.
 constexpr int kListedFileCount = 493;

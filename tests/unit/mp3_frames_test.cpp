@@ -1,11 +1,11 @@
 // Walking MP3 frame headers: frame lengths from the header tables, ID3 tags at either end, and
 // the faults a damaged music file shows (cut short, foreign bytes, nothing but a tag).
+#include "assets/mp3_frames.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "assets/mp3_frames.h"
 
 namespace {
 
