@@ -12,6 +12,7 @@
 #include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
+#include "host/video_capture.h"
 #include "platform/platform.h"
 
 namespace {
@@ -84,8 +85,19 @@ void RunMainLoop() {
 int ShowMain(const Options& options) {
     RecordBaseDirectory();
     if (!options.shotTimesMs.empty()) {
-        OffscreenSettings settings{options.width, options.height, options.fps};
+        const bool sized = options.width > 0;
+        OffscreenSettings settings{sized ? options.width : 1024, sized ? options.height : 768,
+                                   options.fps};
         return WriteStills(settings, options.shotTimesMs, options.outDir);
+    }
+    if (!options.capturePath.empty()) {
+        const bool sized = options.width > 0;
+        CaptureSettings settings;
+        settings.frames = {sized ? options.width : 1280, sized ? options.height : 720, options.fps};
+        settings.fromMs = options.fromMs;
+        settings.toMs = options.toMs;
+        settings.outputPath = options.capturePath;
+        return CaptureVideo(settings);
     }
     OpenMusicStream();
     if (!platform::InitVideo() || (!options.mode && !options.windowed && !platform::CanShowDialog())) {
