@@ -5,6 +5,8 @@
 #include <string>
 
 #include "assets/warning.h"
+#include "demo/demo_clock.h"
+#include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
@@ -65,7 +67,9 @@ bool ChooseDisplayMode(const Options& options) {
     return true;
 }
 
-void RunMainLoop() {
+// frameLog: where frame times go (--stats), or null.
+void RunMainLoop(FrameTimeLog* frameLog) {
+    std::uint64_t lastFrameEnd = platform::ReadTicks();
     for (;;) {
         platform::Event event;
         if (platform::PollEvent(event)) {
@@ -77,12 +81,18 @@ void RunMainLoop() {
         if (KeyStates[kEscape] != 0) return;
         DrawFrame();
         platform::SwapGLBuffers();
+        if (frameLog) {
+            const std::uint64_t now = platform::ReadTicks();
+            frameLog->Record(FindSceneRoutine(ShowClock.LastNowMs()), TicksToMs(lastFrameEnd, now));
+            lastFrameEnd = now;
+        }
     }
 }
 
 }  // namespace
 
 int ShowMain(const Options& options) {
+    const std::uint64_t startTicks = platform::ReadTicks();
     RecordBaseDirectory();
     if (!options.shotTimesMs.empty()) {
         const bool sized = options.width > 0;
@@ -122,7 +132,15 @@ int ShowMain(const Options& options) {
             CloseMusicStream();
             return 0;
         }
-        RunMainLoop();
+        const std::uint64_t firstFrameTicks = platform::ReadTicks();
+        FrameTimeLog frameLog;
+        RunMainLoop(options.stats ? &frameLog : nullptr);
+        if (options.stats) {
+            std::printf("stats: start to first frame %.0f ms\n",
+                        TicksToMs(startTicks, firstFrameTicks));
+            PrintLoadTimes(stdout, ContentLoadTimes);
+            frameLog.Print(stdout);
+        }
     }
     CloseMusicStream();
     CloseFullscreenWindow();
