@@ -40,7 +40,7 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Capture
     }
     const double durationSeconds = static_cast<double>(plan.frameCount) / f.fps;
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt",
-                             "yuv420p", "-t", Seconds(durationSeconds), "-shortest",
+                             "yuv420p", "-t", Seconds(durationSeconds),
                              settings.outputPath});
     return args;
 }
