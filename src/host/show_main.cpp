@@ -7,6 +7,9 @@
 #include "assets/warning.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/mode_dialog.h"
+#include "host/mode_dialog.h"
+#include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "platform/platform.h"
@@ -45,8 +48,12 @@ void CloseMusicStream() {
     platform::CloseAudio();
 }
 
+// Without a mode on the command line the user picks one in the mode dialog.
+bool AsksForDialog(const Options& options) { return !options.mode && !options.windowed; }
+
 // Fills DisplayMode; false when the user cancelled.
 bool ChooseDisplayMode(const Options& options) {
+    if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
     platform::VideoMode mode{1024, 768, 32, 0};
     if (options.mode) {
         mode = *options.mode;
@@ -76,10 +83,21 @@ void RunMainLoop() {
 
 int ShowMain(const Options& options) {
     RecordBaseDirectory();
+    if (!options.shotTimesMs.empty()) {
+        OffscreenSettings settings{options.width, options.height, options.fps};
+        return WriteStills(settings, options.shotTimesMs, options.outDir);
+    }
     OpenMusicStream();
-    if (!platform::InitVideo()) {
-        std::fprintf(stderr, "partyplace: no display could be opened (%s)\n",
-                     platform::VideoDriverName().empty() ? "no video driver" : "video driver failed");
+    if (!platform::InitVideo() || (!options.mode && !options.windowed && !platform::CanShowDialog())) {
+        std::fprintf(stderr,
+                     "partyplace: no display to show on; --shot renders stills without one\n");
+        CloseMusicStream();
+        return 1;
+    }
+    if (AsksForDialog(options) && !platform::CanShowDialog()) {
+        std::fprintf(stderr,
+                     "partyplace: the display-mode dialog cannot open without a display; "
+                     "choose the mode with --mode WxH\n");
         CloseMusicStream();
         return 1;
     }

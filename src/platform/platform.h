@@ -67,8 +67,9 @@ struct VideoMode {
     int refreshRate = 0;
 };
 
-// Starts the video subsystem; false when there is no display to talk to.
-bool InitVideo();
+// Starts the video subsystem; false when there is no display to talk to. allowOffscreen: fall
+// back to SDL's off-screen driver (GL through EGL, no window on any screen) without a display.
+bool InitVideo(bool allowOffscreen = false);
 void QuitVideo();
 // Every mode the default display reports, in the order it reports them.
 std::vector<VideoMode> ListDisplayModes();
@@ -183,11 +184,15 @@ void EndBlitting();
 // ---- display-mode dialog --------------------------------------------------------------------
 
 // Shows the modal chooser: the picture (may be empty), a drop-down of the entries in the given
-// order, OK (default, Enter) and Cancel (Escape). Returns the chosen entry's index on OK, or
-// nothing on Cancel. OK without a selection does nothing. Needs a display; no GL.
+// order, OK (default, Enter) and Cancel (Escape). preselected < 0 selects nothing; the dialog's
+// top-left corner goes to (dialogX, dialogY), or the screen's centre when either is negative.
+// Returns the chosen entry's index on OK, or nothing on Cancel, Escape or the window's close
+// request. OK without a selection does nothing. Needs a display; no GL. The window is off the
+// screen when this returns.
 std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::string>& entries,
                                  int preselected, int dialogX, int dialogY);
-// False when no display can be reached for the dialog.
+// False when no display can be reached for the dialog. Starts GTK on first use, keeping the C
+// locale.
 bool CanShowDialog();
 
 }  // namespace platform
