@@ -29,22 +29,41 @@ void Canvas::VerticalGradient(double r0, double g0, double b0, double r1, double
     cairo_pattern_destroy(gradient);
 }
 
-double Canvas::TextPath(const std::string& text, const std::string& font, double x, double y,
-                        Align align) {
-    PangoLayout* layout = pango_cairo_create_layout(cr_);
-    // Hinting and metrics follow the user-space units, not device pixels, so stretched text keeps
-    // its shape.
+namespace {
+
+PangoLayout* MakeLayout(const std::string& text, const std::string& font) {
+    // The layout is made in a context of its own with no transform, so glyph metrics are those
+    // of view units; the canvas's (often non-uniform) scale then applies to the outlines alone.
+    PangoContext* context = pango_font_map_create_context(pango_cairo_font_map_get_default());
     cairo_font_options_t* options = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(pango_layout_get_context(layout), options);
+    pango_cairo_context_set_font_options(context, options);
     cairo_font_options_destroy(options);
-    pango_layout_context_changed(layout);
+    PangoLayout* layout = pango_layout_new(context);
+    g_object_unref(context);
 
     PangoFontDescription* description = pango_font_description_from_string(font.c_str());
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
     pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+}
+
+}  // namespace
+
+TextSize Canvas::Measure(const std::string& text, const std::string& font) {
+    PangoLayout* layout = MakeLayout(text, font);
+    int width = 0;
+    int height = 0;
+    pango_layout_get_size(layout, &width, &height);
+    g_object_unref(layout);
+    return {double(width) / PANGO_SCALE, double(height) / PANGO_SCALE};
+}
+
+TextSize Canvas::TextPath(const std::string& text, const std::string& font, double x, double y,
+                          Align align) {
+    PangoLayout* layout = MakeLayout(text, font);
     int width = 0;
     int height = 0;
     pango_layout_get_size(layout, &width, &height);
@@ -54,15 +73,15 @@ double Canvas::TextPath(const std::string& text, const std::string& font, double
     cairo_move_to(cr_, left, y);
     pango_cairo_layout_path(cr_, layout);
     g_object_unref(layout);
-    return h;
+    return {w, h};
 }
 
-double Canvas::Text(const std::string& text, const std::string& font, double x, double y,
-                    Align align) {
+TextSize Canvas::Text(const std::string& text, const std::string& font, double x, double y,
+                      Align align) {
     cairo_new_path(cr_);
-    const double h = TextPath(text, font, x, y, align);
+    const TextSize size = TextPath(text, font, x, y, align);
     cairo_fill(cr_);
-    return h;
+    return size;
 }
 
 RgbImage Canvas::ToImage() const {

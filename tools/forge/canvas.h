@@ -13,6 +13,11 @@ namespace forge {
 
 enum class Align { Left, Centre, Right };
 
+struct TextSize {
+    double width = 0;
+    double height = 0;
+};
+
 class Canvas {
 public:
     // A texture of texWidth x texHeight pixels showing a view of viewWidth x viewHeight units.
@@ -29,13 +34,15 @@ public:
     // Fills the whole view with a vertical gradient from top to bottom colour (0..1 RGB).
     void VerticalGradient(double r0, double g0, double b0, double r1, double g1, double b1);
 
-    // Adds the outline of text (Pango font description such as "DejaVu Sans Bold 40") to the
-    // current path, its top edge at y and its x anchored by align; returns the text's height.
-    double TextPath(const std::string& text, const std::string& font, double x, double y,
-                    Align align);
-    // Fills text in the current source colour; returns the text's height.
-    double Text(const std::string& text, const std::string& font, double x, double y,
-                Align align);
+    // Adds the outline of text (Pango font description such as "DejaVu Sans Bold 40px") to the
+    // current path, its top edge at y and its x anchored by align; returns its size in view units.
+    TextSize TextPath(const std::string& text, const std::string& font, double x, double y,
+                      Align align);
+    // Fills text in the current source colour.
+    TextSize Text(const std::string& text, const std::string& font, double x, double y,
+                  Align align);
+    // The size text would take, without drawing.
+    TextSize Measure(const std::string& text, const std::string& font);
 
     RgbImage ToImage() const;
 
