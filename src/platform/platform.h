@@ -67,8 +67,9 @@ struct VideoMode {
     int refreshRate = 0;
 };
 
-// Starts the video subsystem; false when there is no display to talk to.
-bool InitVideo();
+// Starts the video subsystem; false when there is no display to talk to. allowOffscreen: fall
+// back to SDL's off-screen driver (GL through EGL, no window on any screen) without a display.
+bool InitVideo(bool allowOffscreen = false);
 void QuitVideo();
 // Every mode the default display reports, in the order it reports them.
 std::vector<VideoMode> ListDisplayModes();

@@ -1,0 +1,39 @@
+// Show time as an accumulated float, advanced on every reading.
+#include "demo/demo_clock.h"
+
+#include <utility>
+
+DemoClock ShowClock;
+
+DemoClock::DemoClock(TickReader readTicks, std::uint64_t ticksPerSecond) {
+    SetTickSource(std::move(readTicks), ticksPerSecond);
+}
+
+void DemoClock::SetTickSource(TickReader readTicks, std::uint64_t ticksPerSecond) {
+    readTicks_ = std::move(readTicks);
+    ticksPerSecond_ = static_cast<float>(ticksPerSecond);
+}
+
+void DemoClock::Start() {
+    lastCount_ = readTicks_();
+    elapsedMs_ = 0.0f;
+    held_ = 0;
+}
+
+float DemoClock::Now() {
+    const std::uint64_t reading = readTicks_();
+    if (held_ == 0) {
+        const std::uint64_t delta = reading - lastCount_;
+        elapsedMs_ = static_cast<float>(static_cast<double>(delta) * 1000.0 / ticksPerSecond_ +
+                                        elapsedMs_);
+    }
+    lastCount_ = reading;
+    return elapsedMs_;
+}
+
+float DemoClock::Step() {
+    const float now = Now();
+    const float step = now - previousNow_;
+    previousNow_ = now;
+    return step;
+}

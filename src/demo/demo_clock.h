@@ -1,0 +1,37 @@
+// The show's only time source: milliseconds since the end of loading, accumulated from the
+// differences of a tick counter. Held (reads 0) until Start. One instance, ShowClock.
+// The tick source is replaceable, so tests and the off-screen renderer can step it exactly.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/platform.h"
+
+class DemoClock {
+public:
+    using TickReader = std::function<std::uint64_t()>;
+
+    explicit DemoClock(TickReader readTicks = platform::ReadTicks,
+                       std::uint64_t ticksPerSecond = platform::kTicksPerSecond);
+
+    // Replaces the tick source; call before Start.
+    void SetTickSource(TickReader readTicks, std::uint64_t ticksPerSecond);
+
+    void Start();
+    // Milliseconds since Start; 0, without advancing, while held.
+    float Now();
+    // Milliseconds since the previous Step (the first Step after Start: since Start).
+    float Step();
+
+private:
+    TickReader readTicks_;
+    // Tick differences are taken in 64 bits, so no gap between two readings can wrap.
+    std::uint64_t lastCount_ = 0;
+    float elapsedMs_ = 0.0f;
+    float previousNow_ = 0.0f;
+    float ticksPerSecond_ = 0.0f;
+    std::uint8_t held_ = 2;
+};
+
+extern DemoClock ShowClock;

@@ -1,0 +1,125 @@
+// Opening and closing the show's window, and turning its events into the input state.
+#include "host/fullscreen_window.h"
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "demo/content.h"
+
+std::int32_t WindowActive = 1;
+std::int32_t KeyStates[256] = {};
+bool QuitPosted = false;
+
+namespace {
+
+bool pointerManaged = false;  // only a fullscreen window hides and pins the pointer
+
+bool FailAfterTeardown(const char* text) {
+    CloseFullscreenWindow();
+    platform::ShowErrorBox(text);
+    return false;
+}
+
+}  // namespace
+
+bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
+                          int refreshRate, const WindowSettings& settings) {
+    if (!platform::InitVideo()) {
+        platform::ShowErrorBox("Falied To Register Window Class");
+        return false;
+    }
+    pointerManaged = settings.kind == WindowKind::Fullscreen;
+    if (!platform::CreateGLWindow(title, width, height, settings.kind == WindowKind::Offscreen)) {
+        return FailAfterTeardown("Window Creation Error.");
+    }
+    if (settings.kind == WindowKind::Fullscreen &&
+        !platform::SwitchDisplayMode({width, height, bitsPerPixel, refreshRate})) {
+        // The mode was not changed: take the window away, then tell the user on the desktop.
+        platform::DestroyGLWindow();
+        platform::ShowErrorBox("Unable To Run In Fullscreen!");
+        platform::ShowErrorBox("Program Will Now Quit");
+        return false;
+    }
+    if (pointerManaged) platform::ShowPointer(false);
+    platform::DisableScreenSaver();
+    if (!platform::CreateGLContext()) return FailAfterTeardown("Can`t Create A GL Rendering Context");
+    if (!platform::MakeGLContextCurrent()) {
+        return FailAfterTeardown("Can`t Activate The GL Rendering Context");
+    }
+    // An off-screen run draws into its own target, so only a window needs the double buffer.
+    if (settings.kind != WindowKind::Offscreen && !platform::HasRequestedPixelFormat()) {
+        return FailAfterTeardown("Can`t Find A Suitable PixelFormat");
+    }
+    if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();
+    ResizeViewport(width, height);
+    SetBaseGLState();
+    return true;
+}
+
+void CloseFullscreenWindow() {
+    platform::RestoreDisplayMode();
+    platform::ShowPointer(true);
+    platform::DestroyGLContext();
+    platform::DestroyGLWindow();
+    platform::QuitVideo();
+}
+
+void ResizeViewport(int width, int height) {
+    if (!platform::HasGLContext()) return;
+    glViewport(0, 0, width, height);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    // A minimised window reports a zero height; its projection is never used.
+    const double aspect = height != 0 ? static_cast<double>(width) / height : 1.0;
+    gluPerspective(45.0, aspect, 0.01f, 100.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (int i = 0; i < 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        platform::SwapGLBuffers();
+    }
+}
+
+bool SetBaseGLState() {
+    glShadeModel(GL_SMOOTH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    LoadContent();
+    return true;
+}
+
+void MainWindowProc(const platform::Event& event) {
+    switch (event.kind) {
+        case platform::EventKind::Minimised:
+            WindowActive = 0;
+            break;
+        case platform::EventKind::Restored:
+            WindowActive = 1;
+            break;
+        case platform::EventKind::CloseRequest:
+            QuitPosted = true;
+            break;
+        case platform::EventKind::KeyDown:
+        case platform::EventKind::KeyUp:
+            if (event.key >= 0 && event.key < 256) {
+                KeyStates[event.key] = event.kind == platform::EventKind::KeyDown ? 1 : 0;
+            }
+            break;
+        case platform::EventKind::Resized:
+            ResizeViewport(event.width, event.height);
+            break;
+        case platform::EventKind::PointerMoved:
+            RecentrePointer(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y));
+            break;
+    }
+}
+
+void RecentrePointer(std::uint16_t x, std::uint16_t y) {
+    if (!pointerManaged) return;
+    // The rest position is half of a fixed 800x600 reference, whatever the display mode.
+    if (x != 400) platform::WarpPointer(400, 300);
+    if (y != 300) platform::WarpPointer(400, 300);
+}

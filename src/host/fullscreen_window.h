@@ -1,0 +1,33 @@
+// The one window of the show: display-mode switch, borderless window with its GL context, the
+// loading screen and content loading before it returns, the window procedure that keeps the
+// input state, and the teardown that restores the desktop.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+enum class WindowKind {
+    Fullscreen,  // switches the display to the chosen mode (the described behaviour)
+    Windowed,    // a window of the chosen size on the desktop; no mode switch
+    Offscreen,   // a hidden window whose context renders into an off-screen target
+};
+
+struct WindowSettings {
+    WindowKind kind = WindowKind::Fullscreen;
+    int loadingPauseMs = 1000;  // how long the loading screen's background stands alone
+};
+
+extern std::int32_t WindowActive;     // 1 while the window is not minimised
+extern std::int32_t KeyStates[256];   // 1 between a key's down and up events
+extern bool QuitPosted;               // set by a close request; ends the main loop
+
+// Opens the window and loads all content; false after a failure that was reported to the user.
+bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
+                          int refreshRate, const WindowSettings& settings);
+// Safe to call when nothing, or only part, was created.
+void CloseFullscreenWindow();
+void ResizeViewport(int width, int height);
+bool SetBaseGLState();
+void MainWindowProc(const platform::Event& event);
+void RecentrePointer(std::uint16_t x, std::uint16_t y);

@@ -1,0 +1,99 @@
+// Command-line parsing with CLI11.
+#include "host/options.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <regex>
+
+std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
+    static const std::regex pattern(R"((\d{1,5})x(\d{1,5})(?:x(\d{1,2}))?(?:@(\d{1,3}))?)");
+    std::smatch match;
+    if (!std::regex_match(text, match, pattern)) return std::nullopt;
+    platform::VideoMode mode;
+    mode.width = std::stoi(match[1]);
+    mode.height = std::stoi(match[2]);
+    mode.bitsPerPixel = match[3].matched ? std::stoi(match[3]) : 32;
+    mode.refreshRate = match[4].matched ? std::stoi(match[4]) : 0;
+    if (mode.width < 64 || mode.height < 64 || mode.width > 16384 || mode.height > 16384) {
+        return std::nullopt;
+    }
+    return mode;
+}
+
+bool ParseSizeOption(const std::string& text, int& width, int& height) {
+    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
+    std::smatch match;
+    if (!std::regex_match(text, match, pattern)) return false;
+    const int w = std::stoi(match[1]);
+    const int h = std::stoi(match[2]);
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+namespace {
+
+bool ParseTimeList(const std::string& text, std::vector<std::int64_t>& times) {
+    static const std::regex number(R"(\d{1,9})");
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        if (!std::regex_match(item, number)) return false;
+        times.push_back(std::stoll(item));
+    }
+    return !times.empty();
+}
+
+int BadValue(const char* option, const std::string& value, const char* expected) {
+    std::fprintf(stderr, "partyplace: %s: '%s' is not %s\n", option, value.c_str(), expected);
+    return 2;
+}
+
+}  // namespace
+
+std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
+    CLI::App app{"Partyplace: a real-time 3D show with music. Without options it asks for a "
+                 "display mode and plays fullscreen; Escape ends it."};
+    app.set_version_flag("--version", std::string("partyplace ") + PARTYPLACE_VERSION);
+
+    std::string modeText;
+    app.add_option("--mode", modeText,
+                   "Play in this display mode and skip the mode dialog: WxH[xBPP][@HZ], "
+                   "for example 1024x768 or 1280x1024x32@60");
+    app.add_flag("--windowed", options.windowed,
+                 "Play in a window of the mode's size instead of switching the display mode "
+                 "(same picture and timing)");
+
+    std::string shotText;
+    app.add_option("--shot", shotText,
+                   "Write stills of the show at these show times in milliseconds (T1,T2,...) "
+                   "as OUT/shot_<ms>.png, rendered off screen with a fixed time step; no sound");
+    app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
+    std::string sizeText;
+    app.add_option("--size", sizeText, "Picture size of --shot: WxH (default 1024x768)");
+    app.add_option("--fps", options.fps, "Fixed frame rate of --shot (default 60)")
+        ->check(CLI::Range(1, 1000));
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        const int status = app.exit(error);
+        return status == 0 ? 0 : 2;
+    }
+    if (!modeText.empty()) {
+        options.mode = ParseModeOption(modeText);
+        if (!options.mode) return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x32@60");
+    }
+    if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
+        return BadValue("--size", sizeText, "a size like 1024x768");
+    }
+    if (!shotText.empty() && !ParseTimeList(shotText, options.shotTimesMs)) {
+        return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");
+    }
+    // The show enters its own folder at start; output paths are the user's, from here.
+    options.outDir = std::filesystem::absolute(options.outDir).lexically_normal().string();
+    return std::nullopt;
+}

@@ -1,0 +1,105 @@
+// Start-up, main loop and shutdown of the show.
+#include "host/show_main.h"
+
+#include <cstdio>
+#include <string>
+
+#include "assets/warning.h"
+#include "demo/timeline.h"
+#include "host/fullscreen_window.h"
+#include "host/offscreen_show.h"
+#include "host/program_state.h"
+#include "host/split_module_path.h"
+#include "platform/platform.h"
+
+namespace {
+
+constexpr int kMixRateHz = 44000;
+constexpr int kSoundChannels = 22;
+constexpr const char* kMusicPath = "data/msx/msx.mp3";
+constexpr int kEscape = 27;
+
+void RecordBaseDirectory() {
+    std::string path = platform::ModulePath();
+    std::string folder;
+    std::string fileName;
+    SplitModulePath(path, folder, fileName);
+    BaseDirectory = folder;
+    // Every content path is relative to the program's folder; entering it here means the show
+    // finds its data wherever it was started from.
+    if (!BaseDirectory.empty()) platform::SetWorkingDirectory(BaseDirectory);
+}
+
+void OpenMusicStream() {
+    if (!platform::OpenAudio(kMixRateHz, kSoundChannels)) {
+        Warn("sound", "(device)", "no sound device; the show plays silently");
+        return;
+    }
+    MusicStream = platform::OpenMusic(kMusicPath);
+    if (!MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+}
+
+void CloseMusicStream() {
+    platform::HaltMusic(MusicStream);
+    platform::FreeMusic(MusicStream);
+    MusicStream = nullptr;
+    platform::CloseAudio();
+}
+
+// Fills DisplayMode; false when the user cancelled.
+bool ChooseDisplayMode(const Options& options) {
+    platform::VideoMode mode{1024, 768, 32, 0};
+    if (options.mode) {
+        mode = *options.mode;
+    } else if (!options.windowed) {
+        if (auto desktop = platform::DesktopDisplayMode()) mode = *desktop;
+    }
+    DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    return true;
+}
+
+void RunMainLoop() {
+    for (;;) {
+        platform::Event event;
+        if (platform::PollEvent(event)) {
+            MainWindowProc(event);
+            if (QuitPosted) return;
+            continue;
+        }
+        if (WindowActive == 0) continue;
+        if (KeyStates[kEscape] != 0) return;
+        DrawFrame();
+        platform::SwapGLBuffers();
+    }
+}
+
+}  // namespace
+
+int ShowMain(const Options& options) {
+    RecordBaseDirectory();
+    if (!options.shotTimesMs.empty()) {
+        OffscreenSettings settings{options.width, options.height, options.fps};
+        return WriteStills(settings, options.shotTimesMs, options.outDir);
+    }
+    OpenMusicStream();
+    if (!platform::InitVideo()) {
+        std::fprintf(stderr, "partyplace: no display could be opened (%s)\n",
+                     platform::VideoDriverName().empty() ? "no video driver" : "video driver failed");
+        CloseMusicStream();
+        return 1;
+    }
+    if (ChooseDisplayMode(options)) {
+        ComputeScreenScale();
+        WindowSettings settings;
+        settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
+        if (!OpenFullscreenWindow("OpenGL", DisplayMode.width, DisplayMode.height,
+                                  DisplayMode.bitsPerPixel, DisplayMode.refreshRate, settings)) {
+            CloseMusicStream();
+            return 0;
+        }
+        RunMainLoop();
+    }
+    CloseMusicStream();
+    CloseFullscreenWindow();
+    return 0;
+}

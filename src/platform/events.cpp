@@ -1,0 +1,52 @@
+// The event pump: SDL events translated into the few kinds the show's window procedure knows.
+#include <SDL.h>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+bool PollEvent(Event& event) {
+    SDL_Event sdl;
+    while (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&sdl)) {
+        switch (sdl.type) {
+            case SDL_QUIT:
+                event = Event{EventKind::CloseRequest};
+                return true;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                event = Event{sdl.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp};
+                event.key = static_cast<int>(sdl.key.keysym.sym);
+                return true;
+            case SDL_MOUSEMOTION:
+                event = Event{EventKind::PointerMoved};
+                event.x = sdl.motion.x;
+                event.y = sdl.motion.y;
+                return true;
+            case SDL_WINDOWEVENT:
+                switch (sdl.window.event) {
+                    case SDL_WINDOWEVENT_CLOSE:
+                        event = Event{EventKind::CloseRequest};
+                        return true;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        event = Event{EventKind::Minimised};
+                        return true;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        event = Event{EventKind::Restored};
+                        return true;
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        event = Event{EventKind::Resized};
+                        event.width = sdl.window.data1;
+                        event.height = sdl.window.data2;
+                        return true;
+                    default:
+                        break;
+                }
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace platform

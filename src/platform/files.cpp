@@ -1,0 +1,74 @@
+// Program folder, working directory and exclusive read-only files on POSIX: /proc/self/exe,
+// chdir/getcwd, and open + flock(LOCK_EX|LOCK_NB) so that a second reader of a held file fails.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+std::string ModulePath() {
+    std::vector<char> buffer(PATH_MAX);
+    for (;;) {
+        const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+        if (length < 0) return {};
+        // readlink truncates silently; a full buffer may mean a longer path.
+        if (static_cast<std::size_t>(length) < buffer.size())
+            return {buffer.data(), static_cast<std::size_t>(length)};
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SetWorkingDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
+
+std::string WorkingDirectory() {
+    std::vector<char> buffer(PATH_MAX);
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    return buffer.data();
+}
+
+File::~File() { Close(); }
+
+bool File::Open(const char* path) {
+    Close();
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The lock belongs to this open file description, so a second open of the same path (even
+    // from this process) is refused while this one holds it.
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        close(fd);
+        return false;
+    }
+    fd_ = fd;
+    return true;
+}
+
+bool File::Close() {
+    if (fd_ < 0) return false;
+    const int result = close(fd_);  // also drops the lock
+    fd_ = -1;
+    return result == 0;
+}
+
+std::size_t File::Read(void* destination, std::size_t count) {
+    if (fd_ < 0) return 0;
+    auto* bytes = static_cast<unsigned char*>(destination);
+    std::size_t done = 0;
+    while (done < count) {
+        const ssize_t got = read(fd_, bytes + done, count - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+}  // namespace platform

@@ -1,0 +1,248 @@
+// The SDL2 side of the fullscreen GL window: video start-up, display modes, the window with its
+// GL 1.x compatibility context, buffer swaps, the pointer, the screen saver, and the off-screen
+// render target used for stills and captures.
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <SDL_opengl_glext.h>
+
+#include <cstdlib>
+
+#include "platform/platform.h"
+#include "platform/window_internal.h"
+
+namespace platform {
+namespace {
+
+SDL_Window* window = nullptr;
+SDL_GLContext context = nullptr;
+bool videoStarted = false;
+
+VideoMode FromSdl(const SDL_DisplayMode& mode) {
+    return VideoMode{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
+                     mode.refresh_rate};
+}
+
+}  // namespace
+
+SDL_Window* PlatformWindow() { return window; }
+
+bool InitVideo(bool allowOffscreen) {
+    if (videoStarted) return true;
+    // A window that loses the focus must stay fullscreen and keep drawing.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
+    if (allowOffscreen && noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!allowOffscreen) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+void QuitVideo() {
+    if (!videoStarted) return;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    videoStarted = false;
+}
+
+std::vector<VideoMode> ListDisplayModes() {
+    std::vector<VideoMode> modes;
+    if (!videoStarted) return modes;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode{};
+        if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(FromSdl(mode));
+    }
+    return modes;
+}
+
+std::optional<VideoMode> DesktopDisplayMode() {
+    SDL_DisplayMode mode{};
+    if (!videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0) return std::nullopt;
+    return FromSdl(mode);
+}
+
+std::string VideoDriverName() {
+    const char* name = videoStarted ? SDL_GetCurrentVideoDriver() : nullptr;
+    return name ? name : "";
+}
+
+bool CreateGLWindow(const char* title, int width, int height, bool hidden) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    (void)hidden;  // every window starts hidden; ShowGLWindow maps the visible ones
+    return window != nullptr;
+}
+
+bool SwitchDisplayMode(const VideoMode& mode) {
+    if (!window) return false;
+    SDL_DisplayMode wanted{};
+    wanted.w = mode.width;
+    wanted.h = mode.height;
+    wanted.refresh_rate = mode.refreshRate;
+    SDL_DisplayMode closest{};
+    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return false;
+    if (closest.w != mode.width || closest.h != mode.height) return false;
+    if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
+    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+}
+
+void RestoreDisplayMode() {
+    if (window) SDL_SetWindowFullscreen(window, 0);
+}
+
+bool CreateGLContext() {
+    if (!window) return false;
+    context = SDL_GL_CreateContext(window);
+    return context != nullptr;
+}
+
+bool MakeGLContextCurrent() { return window && context && SDL_GL_MakeCurrent(window, context) == 0; }
+
+bool HasRequestedPixelFormat() {
+    int doubleBuffered = 0;
+    int depthBits = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &doubleBuffered);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &depthBits);
+    return doubleBuffered == 1 && depthBits >= 16;
+}
+
+void ShowGLWindow() {
+    if (!window) return;
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+}
+
+void SwapGLBuffers() {
+    if (window) SDL_GL_SwapWindow(window);
+}
+
+void DestroyGLContext() {
+    if (!context) return;
+    SDL_GL_MakeCurrent(window, nullptr);
+    SDL_GL_DeleteContext(context);
+    context = nullptr;
+}
+
+void DestroyGLWindow() {
+    if (!window) return;
+    SDL_DestroyWindow(window);
+    window = nullptr;
+}
+
+bool HasGLWindow() { return window != nullptr; }
+bool HasGLContext() { return context != nullptr; }
+
+void ShowPointer(bool visible) {
+    if (videoStarted) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void WarpPointer(int x, int y) {
+    if (window) SDL_WarpMouseInWindow(window, x, y);
+}
+
+void DisableScreenSaver() {
+    if (videoStarted) SDL_DisableScreenSaver();
+}
+
+// ---- off-screen target ----------------------------------------------------------------------
+
+namespace {
+
+struct FramebufferCalls {
+    PFNGLGENFRAMEBUFFERSEXTPROC genFramebuffers = nullptr;
+    PFNGLDELETEFRAMEBUFFERSEXTPROC deleteFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFEREXTPROC bindFramebuffer = nullptr;
+    PFNGLGENRENDERBUFFERSEXTPROC genRenderbuffers = nullptr;
+    PFNGLDELETERENDERBUFFERSEXTPROC deleteRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFEREXTPROC bindRenderbuffer = nullptr;
+    PFNGLRENDERBUFFERSTORAGEEXTPROC renderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC framebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC checkFramebufferStatus = nullptr;
+
+    bool Load() {
+        if (genFramebuffers) return true;
+        if (!SDL_GL_ExtensionSupported("GL_EXT_framebuffer_object")) return false;
+        genFramebuffers = reinterpret_cast<PFNGLGENFRAMEBUFFERSEXTPROC>(
+            SDL_GL_GetProcAddress("glGenFramebuffersEXT"));
+        deleteFramebuffers = reinterpret_cast<PFNGLDELETEFRAMEBUFFERSEXTPROC>(
+            SDL_GL_GetProcAddress("glDeleteFramebuffersEXT"));
+        bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFEREXTPROC>(
+            SDL_GL_GetProcAddress("glBindFramebufferEXT"));
+        genRenderbuffers = reinterpret_cast<PFNGLGENRENDERBUFFERSEXTPROC>(
+            SDL_GL_GetProcAddress("glGenRenderbuffersEXT"));
+        deleteRenderbuffers = reinterpret_cast<PFNGLDELETERENDERBUFFERSEXTPROC>(
+            SDL_GL_GetProcAddress("glDeleteRenderbuffersEXT"));
+        bindRenderbuffer = reinterpret_cast<PFNGLBINDRENDERBUFFEREXTPROC>(
+            SDL_GL_GetProcAddress("glBindRenderbufferEXT"));
+        renderbufferStorage = reinterpret_cast<PFNGLRENDERBUFFERSTORAGEEXTPROC>(
+            SDL_GL_GetProcAddress("glRenderbufferStorageEXT"));
+        framebufferRenderbuffer = reinterpret_cast<PFNGLFRAMEBUFFERRENDERBUFFEREXTPROC>(
+            SDL_GL_GetProcAddress("glFramebufferRenderbufferEXT"));
+        checkFramebufferStatus = reinterpret_cast<PFNGLCHECKFRAMEBUFFERSTATUSEXTPROC>(
+            SDL_GL_GetProcAddress("glCheckFramebufferStatusEXT"));
+        return genFramebuffers && deleteFramebuffers && bindFramebuffer && genRenderbuffers &&
+               deleteRenderbuffers && bindRenderbuffer && renderbufferStorage &&
+               framebufferRenderbuffer && checkFramebufferStatus;
+    }
+};
+
+FramebufferCalls fbo;
+
+}  // namespace
+
+bool OffscreenTarget::Create(int width, int height) {
+    if (!context || !fbo.Load()) return false;
+    width_ = width;
+    height_ = height;
+    fbo.genFramebuffers(1, &framebuffer_);
+    fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
+    // RGB without alpha, so that GL_DST_ALPHA reads as 1 exactly as on the window.
+    fbo.genRenderbuffers(1, &colour_);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, colour_);
+    fbo.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGB8, width, height);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
+                                colour_);
+    fbo.genRenderbuffers(1, &depth_);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, depth_);
+    fbo.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT16, width, height);
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
+                                depth_);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
+    return fbo.checkFramebufferStatus(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
+}
+
+void OffscreenTarget::ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    rgbTopDown.resize(bottomUp.size());
+    for (int row = 0; row < height_; ++row) {
+        const std::uint8_t* from = bottomUp.data() + rowBytes * static_cast<std::size_t>(row);
+        std::copy(from, from + rowBytes,
+                  rgbTopDown.begin() + static_cast<std::ptrdiff_t>(
+                                           rowBytes * static_cast<std::size_t>(height_ - 1 - row)));
+    }
+}
+
+OffscreenTarget::~OffscreenTarget() {
+    if (!framebuffer_ || !context) return;
+    fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
+    fbo.deleteRenderbuffers(1, &depth_);
+    fbo.deleteRenderbuffers(1, &colour_);
+    fbo.deleteFramebuffers(1, &framebuffer_);
+}
+
+}  // namespace platform
