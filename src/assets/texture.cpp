@@ -72,27 +72,12 @@ void Texture::Load(const char* path) {
     Release();
     std::string failure;
     std::optional<DecodedPicture> picture = DecodeForTexture(path, failure);
-    glGenTextures(1, &name);
     if (!picture) {
         Warn("texture", path, failure);
-        constexpr int kSize = kFallbackTextureSize;
-        std::array<std::uint8_t, kSize * kSize * 3> checker{};
-        for (int y = 0; y < kSize; ++y) {
-            for (int x = 0; x < kSize; ++x) {
-                if ((x + y) % 2 != 0) continue;
-                std::uint8_t* pixel = &checker[(y * kSize + x) * 3];
-                pixel[0] = 255;
-                pixel[2] = 255;
-            }
-        }
-        width = height = kSize;
-        bytesPerPixel = 3;
-        Upload(name, kSize, kSize, 3, checker.data());
-        // Nearest filtering keeps the checker sharp, so a missing picture is easy to spot.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        LoadFallback();
         return;
     }
+    glGenTextures(1, &name);
     width = picture->width;
     height = picture->height;
     bytesPerPixel = picture->bytesPerPixel;
@@ -102,6 +87,27 @@ void Texture::Load(const char* path) {
     // The minification filter deliberately ignores the mipmap levels just built.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}
+
+void Texture::LoadFallback() {
+    Release();
+    glGenTextures(1, &name);
+    constexpr int kSize = kFallbackTextureSize;
+    std::array<std::uint8_t, kSize * kSize * 3> checker{};
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            if ((x + y) % 2 != 0) continue;
+            std::uint8_t* pixel = &checker[(y * kSize + x) * 3];
+            pixel[0] = 255;
+            pixel[2] = 255;
+        }
+    }
+    width = height = kSize;
+    bytesPerPixel = 3;
+    Upload(name, kSize, kSize, 3, checker.data());
+    // Nearest filtering keeps the checker sharp, so a missing picture is easy to spot.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 }
 
 void Texture::Bind() const { glBindTexture(GL_TEXTURE_2D, name); }

@@ -20,6 +20,9 @@ class Texture {
 
     // path is relative to the working directory. Leaves the new texture bound.
     void Load(const char* path);
+    // Makes the fallback checker without touching the file system (for names a loader refuses
+    // to open). Leaves the new texture bound.
+    void LoadFallback();
     // Binds name (0 when empty); does not enable texturing.
     void Bind() const;
     void Release();
