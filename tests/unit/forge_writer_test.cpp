@@ -9,6 +9,7 @@
 
 #include "anim/camera_route.h"
 #include "anim/key_track.h"
+#include "camera_routes.h"
 #include "key_spline.h"
 #include "mesh_builder.h"
 #include "scene/scene.h"
@@ -233,6 +234,36 @@ TEST(ForgeCameraWriterTest, RefusesCameraWithoutKeysOrWithSpaceInLabel) {
     EXPECT_FALSE(fs::WriteCameraRoute("a", {noKeys}));
     fs::CameraTrack spaced{"cam 0", 0, {{0, {0, 0, 0}}}, {{0, {0, 0, -1}}}};
     EXPECT_FALSE(fs::WriteCameraRoute("b", {spaced}));
+}
+
+TEST(ForgeCameraCheckTest, FindsEyesInObjectsOutsideTheHallAndTimingFaults) {
+    auto route = [](std::vector<fs::V3> eye, std::uint32_t secondStart) {
+        fs::CameraRoute r{"r", 4000, "", {}};
+        r.cameras.push_back({"cam0", 0, {{0, eye[0]}, {secondStart, eye[1]}}, {{0, {0, 10, -60}}}});
+        r.cameras.push_back({"cam1", secondStart, {{secondStart, eye[1]}, {4000, eye[1]}},
+                             {{secondStart, {0, 10, -60}}}});
+        return r;
+    };
+    const std::vector<fs::Box> crate = {{{-5, 0, -5}, {5, 10, 5}}};
+    struct Case {
+        const char* name;
+        fs::CameraRoute route;
+        std::size_t collisions;
+        std::size_t timing;
+    };
+    const Case cases[] = {
+        {"clear", route({{-20, 20, 30}, {20, 20, 30}}, 2000), 0, 0},
+        // The straight move from one side to the other passes through the crate.
+        {"through an object", route({{-20, 5, 0}, {20, 5, 0}}, 2000), 1, 0},
+        // Both cameras: the second one waits where the first one ended, above the roof.
+        {"through the ceiling", route({{0, 20, 30}, {0, 80, 30}}, 2000), 2, 0},
+        {"second camera not after the first", route({{-20, 20, 30}, {20, 20, 30}}, 0), 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(fs::FindCameraCollisions(c.route, crate, 1.0f, 10).size(), c.collisions);
+        EXPECT_EQ(fs::FindTimingProblems(c.route).size(), c.timing);
+    }
 }
 
 KeyTrack ShowTrack(const std::vector<fs::VectorKey>& keys) {

@@ -210,7 +210,8 @@ std::vector<std::string> FindTimingProblems(const CameraRoute& route) {
                 report(i, "has no keys");
                 continue;
             }
-            if (keys->front().timeMs > cam.startMs || keys->back().timeMs < end) {
+            // One key holds still; a moving track must cover the camera's whole time.
+            if (keys->size() > 1 && (keys->front().timeMs > cam.startMs || keys->back().timeMs < end)) {
                 report(i, "keys do not span the camera's time");
             }
             for (std::size_t k = 1; k < keys->size(); ++k) {

@@ -30,7 +30,7 @@ std::vector<std::string> FindCameraCollisions(const CameraRoute& route,
                                               std::uint32_t stepMs);
 
 // Timing faults: a first camera that does not start at 0, start times that do not rise, or a
-// camera whose keys do not span the time it is in use. Empty when none.
+// camera whose moving keys do not span the time it is in use. Empty when none.
 std::vector<std::string> FindTimingProblems(const CameraRoute& route);
 
 }  // namespace forge::scenery

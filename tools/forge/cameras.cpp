@@ -10,9 +10,6 @@
 #include "scene_kit.h"
 
 namespace forge {
-namespace scenery {
-std::vector<BuiltScene> BuildAllScenes();
-}  // namespace scenery
 
 bool ForgeCameraRoutes(const std::string& outDir) {
     using namespace scenery;

@@ -41,5 +41,7 @@ BuiltScene BuildChairsScene();
 BuiltScene BuildOrganScene();
 BuiltScene BuildLegScene();
 BuiltScene BuildToiletScene();
+// All six, the party place first.
+std::vector<BuiltScene> BuildAllScenes();
 
 }  // namespace forge::scenery
