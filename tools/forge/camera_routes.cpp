@@ -94,8 +94,8 @@ std::vector<CameraRoute> BuildCameraRoutes() {
             "02_krzesla", 24000, "02_krzesla.sgo",
             {
                 {6000, {{arena.x, 28, 30}, {arena.x, 22, 5}}, {look, look}},
-                {6000, Arc(arena, 31.0f, 18.0f, 40 * rad, -40 * rad, 5), {look, look}},
-                {6000, {{10, 10, -12}, {-15, 10, -12}}, {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
+                {6000, Arc(arena, 36.0f, 22.0f, 40 * rad, -40 * rad, 5), {look, look}},
+                {6000, {{8, 20, 14}, {-13, 20, 14}}, {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
                 {6000, {{arena.x, 42, -10}, {arena.x, 38, 0}}, {{arena.x, 0, arena.z}, look}},
             }));
     }
@@ -121,7 +121,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
     }
 
     {
-        const V3 foot{arena.x, 4, arena.z - 4};
+        const V3 foot{arena.x, 14, arena.z};
         routes.push_back(Route(
             "05_noooga", 20000, "05_noooga.sgo",
             {
@@ -147,7 +147,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
             {
                 {6000, {{arena.x, 20, 20}, {arena.x, 18, -2}}, {pot, pot}},
                 {6000, {{-28, 14, -10}, {arena.x, 12, -8}, {20, 14, -10}}, {pot, pot, pot}},
-                {6000, {{10, 40, -20}, {-15, 40, -20}}, {{arena.x, 12, arena.z}, {arena.x, 12, arena.z}}},
+                {6000, {{12, 32, -4}, {-17, 32, -4}}, {{arena.x, 12, arena.z}, {arena.x, 12, arena.z}}},
                 {6000, {{arena.x, 16, -8}, {arena.x, 30, 45}},
                  {pot, {arena.x, 22, arena.z - 14}}},
             }));

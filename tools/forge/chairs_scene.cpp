@@ -17,7 +17,7 @@ constexpr std::uint32_t kLengthMs = 24000;
 constexpr std::uint32_t kBeatMs = 370;
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr int kChairs = 7;
-constexpr float kRingRadius = 13.0f;
+constexpr float kRingRadius = 14.5f;
 
 }  // namespace
 
@@ -43,7 +43,8 @@ BuiltScene BuildChairsScene() {
             }
         }
         frame.Box({-hw, 8.0f, -hw}, {hw, 8.8f, hw}, UvMode::kWorld, 6.0f);
-        seat.Box({-hw + 0.4f, 8.8f, -hw + 0.4f}, {hw - 0.4f, 9.6f, hw - 0.4f});
+        seat.Box({-hw + 0.4f, 8.8f, -hw + 0.4f}, {hw - 0.4f, 9.6f, hw - 0.4f}, UvMode::kPerFace, 1.0f,
+                 false, 63 - 8);
 
         // The back, hinged at the rear edge of the seat, rocks as its own node.
         MeshBuilder back(wood);

@@ -58,7 +58,8 @@ BuiltScene BuildCreditsScene() {
         const float w = 15.0f, h = 7.5f, d = 0.8f;
         front.Quad({-w, -h, d}, {w, -h, d}, {w, h, d}, {-w, h, d}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
         MeshBuilder rim(edge);
-        rim.Box({-w - 0.8f, -h - 0.8f, -d}, {w + 0.8f, h + 0.8f, d - 0.01f}, UvMode::kWorld, 6.0f);
+        // The back slab stays well behind the name so depth never mixes the two.
+        rim.Box({-w - 0.8f, -h - 0.8f, -d}, {w + 0.8f, h + 0.8f, d - 0.5f}, UvMode::kWorld, 6.0f);
         rim.Box({-w - 0.8f, -h - 0.8f, -d}, {-w, h + 0.8f, d + 0.5f}, UvMode::kWorld, 6.0f);
         rim.Box({w, -h - 0.8f, -d}, {w + 0.8f, h + 0.8f, d + 0.5f}, UvMode::kWorld, 6.0f);
         rim.Box({-w, h, -d}, {w, h + 0.8f, d + 0.5f}, UvMode::kWorld, 6.0f);

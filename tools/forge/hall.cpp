@@ -106,13 +106,14 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
 
     // Banners on both side walls and on the wall behind the audience.
     MeshBuilder left(m.bannerLeft), right(m.bannerRight), back(m.bannerBack);
-    const float bz0 = -5.0f, bz1 = 55.0f, by0 = 36.0f, by1 = 51.0f;
-    left.Quad({x0 + 0.3f, by0, bz0}, {x0 + 0.3f, by0, bz1}, {x0 + 0.3f, by1, bz1},
-              {x0 + 0.3f, by1, bz0}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
-    right.Quad({x1 - 0.3f, by0, bz1}, {x1 - 0.3f, by0, bz0}, {x1 - 0.3f, by1, bz0},
-               {x1 - 0.3f, by1, bz1}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
-    back.Quad({25.0f, by0, z1 - 0.3f}, {-30.0f, by0, z1 - 0.3f}, {-30.0f, by1, z1 - 0.3f},
-              {25.0f, by1, z1 - 0.3f}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    // A hand's breadth off the walls, so the 16-bit depth buffer keeps them apart from afar.
+    const float bz0 = -5.0f, bz1 = 55.0f, by0 = 36.0f, by1 = 51.0f, off = 1.0f;
+    left.Quad({x0 + off, by0, bz0}, {x0 + off, by0, bz1}, {x0 + off, by1, bz1},
+              {x0 + off, by1, bz0}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    right.Quad({x1 - off, by0, bz1}, {x1 - off, by0, bz0}, {x1 - off, by1, bz0},
+               {x1 - off, by1, bz1}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    back.Quad({25.0f, by0, z1 - off}, {-30.0f, by0, z1 - off}, {-30.0f, by1, z1 - off},
+              {25.0f, by1, z1 - off}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
     statics.push_back(MeshNode(left.Take()));
     statics.push_back(MeshNode(right.Take()));
     statics.push_back(MeshNode(back.Take()));
@@ -141,7 +142,7 @@ void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>&
     frame.Box({L::kScreenLeft, L::kScreenTop, fz0}, {L::kScreenRight, L::kScreenTop + w, fz1});
     frame.Box({L::kScreenLeft, L::kStageTop, fz0}, {L::kScreenRight, L::kScreenBottom, fz1});
     frame.Box({L::kScreenLeft, L::kScreenBottom, fz0 - 1.0f},
-              {L::kScreenRight, L::kScreenTop, L::kScreenZ - 0.6f});
+              {L::kScreenRight, L::kScreenTop, L::kScreenZ - 1.5f});
     // Curtains behind the stage from wall to wall.
     frame.Box({L::kHallLeft, 0.0f, L::kHallBack}, {L::kHallRight, L::kCeiling, L::kHallBack + 1.0f},
               UvMode::kWorld, 8.0f, false, 16);
@@ -319,8 +320,9 @@ void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics
                 plastic.Box({xc - 0.6f, top, zc - 2.0f}, {xc + 0.6f, top + 1.0f, zc - 0.6f},
                             UvMode::kPerFace, 1.0f, false, 63 - 8);
                 MeshBuilder& screen = (dice.Unit() < 0.5f) ? blue : green;
-                screen.Quad({xc - 2.2f, top + 1.4f, zc + 0.25f}, {xc + 2.2f, top + 1.4f, zc + 0.25f},
-                            {xc + 2.2f, top + 5.0f, zc + 0.25f}, {xc - 2.2f, top + 5.0f, zc + 0.25f},
+                // Screens stand clear of the case front: the depth buffer has 16 bits.
+                screen.Quad({xc - 2.2f, top + 1.4f, zc + 0.5f}, {xc + 2.2f, top + 1.4f, zc + 0.5f},
+                            {xc + 2.2f, top + 5.0f, zc + 0.5f}, {xc - 2.2f, top + 5.0f, zc + 0.5f},
                             {0, 0}, {1, 0}, {1, 1}, {0, 1});
                 // Tower beside it and the keyboard in front.
                 plastic.Box({xc + 3.2f, top, zc - 3.0f}, {xc + 4.6f, top + 4.6f, zc + 1.0f},

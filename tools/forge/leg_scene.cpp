@@ -45,8 +45,9 @@ BuiltScene BuildLegScene() {
     shin.Frustum({0.0f, -kShin, 0.0f}, 3.0f, 4.1f, kShin, 12, false);
     MeshBuilder foot(shoe);
     foot.Sphere({0.0f, -1.5f, 0.0f}, {3.6f, 3.0f, 3.6f}, 10, 5);
-    foot.Box({-3.8f, -kAnkleHeight, -13.0f}, {3.8f, -1.5f, 3.5f}, UvMode::kWorld, 6.0f);
-    foot.Sphere({0.0f, -2.6f, -13.0f}, {3.8f, 2.0f, 3.0f}, 10, 5);
+    // The toes point at the audience (+z).
+    foot.Box({-3.8f, -kAnkleHeight, -3.5f}, {3.8f, -1.5f, 13.0f}, UvMode::kWorld, 6.0f);
+    foot.Sphere({0.0f, -2.6f, 13.0f}, {3.8f, 2.0f, 3.0f}, 10, 5);
 
     NodeData ankle = MeshNode(foot.Take());
     ankle.positionKeys = At({0.0f, -kShin, 0.0f});
@@ -54,7 +55,8 @@ BuiltScene BuildLegScene() {
     knee.positionKeys = At({0.0f, -kThigh, 0.0f});
     NodeData hip = MeshNode(thigh.Take());
 
-    // Positive angles about x swing a hanging part backwards (its lower end towards +z).
+    // Positive angles about x swing the lower end of a hanging part towards −z: negative at the
+    // hip lifts the thigh forwards, positive at the knee bends the shin back.
     std::vector<V3> hipPath;
     std::vector<float> hipSwing, kneeBend, ankleFlex;
     for (std::uint32_t s = 0; s < steps; ++s) {
@@ -67,7 +69,7 @@ BuiltScene BuildLegScene() {
         if (t < 2000) reach = t / 2000.0f;                                    // coming down
         if (t > kLengthMs - 1800) reach = std::max(0.0f, (kLengthMs - t) / 1800.0f);  // going up
         hipY += (1.0f - reach) * 70.0f;
-        hipPath.push_back({arena.x, hipY, arena.z + 4.0f});
+        hipPath.push_back({arena.x, hipY, arena.z - 2.0f});
         hipSwing.push_back(-0.35f * lift);
         kneeBend.push_back(0.7f * lift);
         ankleFlex.push_back(-0.35f * lift + 0.05f);
@@ -84,7 +86,7 @@ BuiltScene BuildLegScene() {
     MeshBuilder ring(dust);
     ring.Frustum({0.0f, 0.0f, 0.0f}, 6.0f, 4.0f, 0.8f, 16);
     NodeData dustNode = MeshNode(ring.Take());
-    dustNode.positionKeys = At({arena.x, 0.05f, arena.z - 4.0f});
+    dustNode.positionKeys = At({arena.x, 0.05f, arena.z + 3.0f});
     std::vector<V3> burst;
     for (std::uint32_t s = 0; s < steps; ++s) {
         const std::uint32_t t = s * kStepMs;
@@ -97,7 +99,7 @@ BuiltScene BuildLegScene() {
     b.scene.roots.push_back(std::move(dustNode));
 
     b.keepOut.push_back({{arena.x - 16.0f, 0.0f, arena.z - 22.0f},
-                         {arena.x + 16.0f, layout::kCeiling, arena.z + 16.0f}});
+                         {arena.x + 16.0f, layout::kCeiling, arena.z + 20.0f}});
     return b;
 }
 

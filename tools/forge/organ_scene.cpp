@@ -81,8 +81,8 @@ BuiltScene BuildOrganScene() {
 
     // A label board on the front of the top part.
     MeshBuilder label(keysTex);
-    label.Quad({-8.0f, 11.5f, -3.95f}, {8.0f, 11.5f, -3.95f}, {8.0f, 15.0f, -3.95f},
-               {-8.0f, 15.0f, -3.95f}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    label.Quad({-8.0f, 11.5f, -3.6f}, {8.0f, 11.5f, -3.6f}, {8.0f, 15.0f, -3.6f},
+               {-8.0f, 15.0f, -3.6f}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
     organ.children.push_back(MeshNode(label.Take()));
 
     // White keys: each hinged at its back end, lying towards +z (the audience).
