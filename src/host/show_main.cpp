@@ -10,7 +10,6 @@
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
-#include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
@@ -110,16 +109,9 @@ int ShowMain(const Options& options) {
         return CaptureVideo(settings);
     }
     OpenMusicStream();
-    if (!platform::InitVideo() || (!options.mode && !options.windowed && !platform::CanShowDialog())) {
+    if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
         std::fprintf(stderr,
                      "partyplace: no display to show on; --shot renders stills without one\n");
-        CloseMusicStream();
-        return 1;
-    }
-    if (AsksForDialog(options) && !platform::CanShowDialog()) {
-        std::fprintf(stderr,
-                     "partyplace: the display-mode dialog cannot open without a display; "
-                     "choose the mode with --mode WxH\n");
         CloseMusicStream();
         return 1;
     }
