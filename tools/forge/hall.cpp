@@ -367,8 +367,8 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
         float x0, x1, z0, z1;
     };
     const V3 arena = L::ArenaCentre();
-    const Zone zones[2] = {{-86.0f, arena.x - L::kArenaHalfWidth - 6.0f, -52.0f, -18.0f},
-                           {arena.x + L::kArenaHalfWidth + 6.0f, 82.0f, -52.0f, -18.0f}};
+    const Zone zones[2] = {{-86.0f, arena.x - L::kArenaHalfWidth - 10.0f, -52.0f, -18.0f},
+                           {arena.x + L::kArenaHalfWidth + 10.0f, 82.0f, -52.0f, -18.0f}};
     for (const Zone& zone : zones) {
         for (float z = zone.z0 + 2.0f; z < zone.z1; z += 8.0f) {
             for (float x = zone.x0 + 2.0f; x < zone.x1 - 2.0f; x += 9.0f) {
@@ -388,10 +388,12 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
     }
     statics.push_back(MeshNode(crowd.Take()));
 
-    // Fans at the front corners of the clear floor, waving both arms in time.
-    const V3 fans[3] = {{arena.x - L::kArenaHalfWidth - 3.0f, 0, -50.0f},
-                        {arena.x + L::kArenaHalfWidth + 3.0f, 0, -50.0f},
-                        {arena.x - L::kArenaHalfWidth - 3.0f, 0, -26.0f}};
+    // Fans at the front corners of the clear floor, waving both arms in time; far enough out
+    // that their hands stay clear of the big screen's corners seen from the side cameras.
+    const float fanX = L::kArenaHalfWidth + 5.0f;
+    const V3 fans[3] = {{arena.x - fanX, 0, -50.0f},
+                        {arena.x + fanX, 0, -50.0f},
+                        {arena.x - fanX, 0, -26.0f}};
     for (int f = 0; f < 3; ++f) {
         FigureLook look;
         look.shirt = (f * 3 + 1) % kShirtSwatches;
