@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include "demo/content.h"
+#include "host/loading_screen.h"
 
 std::int32_t WindowActive = 1;
 std::int32_t KeyStates[256] = {};
@@ -52,6 +53,7 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     }
     if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();
     ResizeViewport(width, height);
+    BeginLoadingScreen(settings.loadingPauseMs);
     SetBaseGLState();
     return true;
 }

@@ -30,12 +30,23 @@ bool InitVideo(bool allowOffscreen) {
     if (videoStarted) return true;
     // A window that loses the focus must stay fullscreen and keep drawing.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    const bool noDisplay = !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY");
-    if (allowOffscreen && noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    const bool noDisplay = unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+    if (noDisplay && !allowOffscreen) return false;
+    if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         if (!allowOffscreen) return false;
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    // Without a display SDL settles for a driver that shows nothing; only off-screen runs want it.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!allowOffscreen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
     }
     videoStarted = true;
     return true;

@@ -33,8 +33,17 @@ public:
         for (auto& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // The extra variables replace inherited ones of the same name.
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnvironment) {
+                replaced = replaced || extra.compare(0, name.size(), name) == 0;
+            }
+            if (!replaced) envStore.push_back(entry);
+        }
         envStore.insert(envStore.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         for (auto& e : envStore) envp.push_back(e.data());
@@ -69,11 +78,7 @@ public:
     int Wait(std::chrono::seconds deadline) {
         const auto end = std::chrono::steady_clock::now() + deadline;
         while (std::chrono::steady_clock::now() < end) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                finished_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
+            if (!Running()) return exitStatus_;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         kill(pid_, SIGKILL);
@@ -82,10 +87,14 @@ public:
         return -1;
     }
 
+    // Reaps the process when it has ended, keeping its exit status for Wait.
     bool Running() {
         if (finished_) return false;
         int status = 0;
-        return waitpid(pid_, &status, WNOHANG) == 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+        finished_ = true;
+        exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
     }
 
     std::string Output() const {
@@ -104,6 +113,7 @@ private:
     pid_t pid_ = -1;
     bool started_ = false;
     bool finished_ = false;
+    int exitStatus_ = -1;
 };
 
 // Runs a shell command and returns what it printed (trailing newline removed).

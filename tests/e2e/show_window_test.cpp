@@ -37,8 +37,11 @@ TEST(ShowWindowTest, EscapeEndsTheShowWithStatusZeroEvenWithoutData) {
     EXPECT_EQ(CommandOutput("xdotool getwindowgeometry " + window + " | grep Geometry"),
               "  Geometry: 640x480");
 
-    CommandOutput("xdotool key --window " + window + " Escape");
+    // Held, not tapped: a tap that falls inside the loading time is a press and a release that
+    // both wait in the queue, and a released Escape ends nothing.
+    CommandOutput("xdotool keydown --window " + window + " Escape");
     EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 0) << show.Output();
+    CommandOutput("xdotool keyup Escape");
     // The missing music is named once; the show still ran.
     EXPECT_NE(show.Output().find("data/msx/msx.mp3"), std::string::npos) << show.Output();
     fs::remove_all(folder);
