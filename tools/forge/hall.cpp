@@ -103,6 +103,7 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
                     false, 63 - 4);
     }
     statics.push_back(MeshNode(ceiling.Take()));
+    b.keepOut.push_back({{x0, L::kCeiling - 2.5f, z0}, {x1, L::kCeiling, z1}});
 
     // Banners on both side walls and on the wall behind the audience.
     MeshBuilder left(m.bannerLeft), right(m.bannerRight), back(m.bannerBack);
@@ -117,7 +118,6 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
     statics.push_back(MeshNode(left.Take()));
     statics.push_back(MeshNode(right.Take()));
     statics.push_back(MeshNode(back.Take()));
-    (void)b;
 }
 
 void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
@@ -461,8 +461,8 @@ BuiltScene BuildPartyPlace() {
     BuiltScene b;
     b.fileName = "partyplace.sgo";
     const Materials m = MakeMaterials(b);
-    std::vector<NodeData> statics, animated;
-    AddRoom(b, m, statics);
+    std::vector<NodeData> statics, animated, room;
+    AddRoom(b, m, room);
     AddStageAndScreen(b, m, statics);
     AddSpeakers(b, m, statics);
     AddTruss(b, m, statics);
@@ -470,8 +470,11 @@ BuiltScene BuildPartyPlace() {
     AddCrowd(b, m, statics, animated);
     AddMirrorBall(b, m, statics, animated);
     AddLamps(m, animated);
+    // Near things first and the room's big faces last: the depth test then skips most of the
+    // walls' pixels, which matters for a software renderer.
     b.scene.roots.push_back(DummyNode(std::move(statics)));
     b.scene.roots.push_back(DummyNode(std::move(animated)));
+    b.scene.roots.push_back(DummyNode(std::move(room)));
     return b;
 }
 
