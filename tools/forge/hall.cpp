@@ -69,7 +69,7 @@ Materials MakeMaterials(BuiltScene& b) {
     m.chair = AddMaterial(b, "pp_chair.jpg", FabricTexture(128, {0.2f, 0.25f, 0.55f}, 22u));
     m.bannerLeft = AddMaterial(
         b, "pp_banner_left.jpg",
-        TextBoardTexture(512, 128, {"PARTY PLACE 2026", "real time - no limits"},
+        TextBoardTexture(512, 128, {"PARTYPLACE 2026", "real time - no limits"},
                          {1.0f, 0.9f, 0.3f}, {0.35f, 0.05f, 0.4f}, {0.1f, 0.02f, 0.2f},
                          "DejaVu Sans Bold"));
     m.bannerRight = AddMaterial(
