@@ -102,7 +102,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
 
     routes.push_back(Route("03_zelbra", 10000, "",
                            {
-                               {5000, {{-40, 30, 30}, {-25, 28, 10}}, {screen, screen}},
+                               {5000, {{-30, 38, 30}, {-18, 34, 10}}, {screen, screen}},
                                {5000, {{sx, 24, -20}, {sx, 27, -30}}, {screen, screen}},
                            }));
 
@@ -136,7 +136,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
 
     routes.push_back(Route("06_vexo", 10000, "",
                            {
-                               {5000, {{40, 35, 20}, {25, 30, 0}}, {screen, screen}},
+                               {5000, {{36, 40, 20}, {22, 34, 0}}, {screen, screen}},
                                {5000, {{sx, 12, -15}, {sx, 20, -25}}, {screen, screen}},
                            }));
 

@@ -22,11 +22,11 @@ struct Credit {
 };
 
 const Credit kCredits[] = {
-    {"PARTY PLACE", "a real-time show", {0.1f, 0.1f, 0.3f}, {0.3f, 0.05f, 0.4f}, {1, 0.9f, 0.4f}},
+    {"PARTYPLACE", "a real-time show", {0.1f, 0.1f, 0.3f}, {0.3f, 0.05f, 0.4f}, {1, 0.9f, 0.4f}},
     {"NELTHAR", "code", {0.05f, 0.25f, 0.35f}, {0.02f, 0.1f, 0.2f}, {0.6f, 1, 1}},
-    {"BRUMWICK", "graphics", {0.35f, 0.1f, 0.05f}, {0.15f, 0.03f, 0.02f}, {1, 0.8f, 0.5f}},
+    {"BRUMWICK", "3d graphics", {0.35f, 0.1f, 0.05f}, {0.15f, 0.03f, 0.02f}, {1, 0.8f, 0.5f}},
     {"QUORREL", "music", {0.1f, 0.3f, 0.1f}, {0.03f, 0.12f, 0.03f}, {0.8f, 1, 0.6f}},
-    {"TESSMOR", "3d and direction", {0.3f, 0.3f, 0.05f}, {0.12f, 0.12f, 0.02f}, {1, 1, 0.8f}},
+    {"TESSMOR", "2d graphics", {0.3f, 0.3f, 0.05f}, {0.12f, 0.12f, 0.02f}, {1, 1, 0.8f}},
     {"THANK YOU", "for watching", {0.25f, 0.05f, 0.25f}, {0.1f, 0.02f, 0.1f}, {1, 0.7f, 1}},
 };
 constexpr int kCreditCount = sizeof(kCredits) / sizeof(kCredits[0]);

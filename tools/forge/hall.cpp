@@ -69,7 +69,7 @@ Materials MakeMaterials(BuiltScene& b) {
     m.chair = AddMaterial(b, "pp_chair.jpg", FabricTexture(128, {0.2f, 0.25f, 0.55f}, 22u));
     m.bannerLeft = AddMaterial(
         b, "pp_banner_left.jpg",
-        TextBoardTexture(512, 128, {"PARTY PLACE 2026", "real time - no limits"},
+        TextBoardTexture(512, 128, {"PARTYPLACE 2026", "real time - no limits"},
                          {1.0f, 0.9f, 0.3f}, {0.35f, 0.05f, 0.4f}, {0.1f, 0.02f, 0.2f},
                          "DejaVu Sans Bold"));
     m.bannerRight = AddMaterial(
@@ -103,6 +103,7 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
                     false, 63 - 4);
     }
     statics.push_back(MeshNode(ceiling.Take()));
+    b.keepOut.push_back({{x0, L::kCeiling - 2.5f, z0}, {x1, L::kCeiling, z1}});
 
     // Banners on both side walls and on the wall behind the audience.
     MeshBuilder left(m.bannerLeft), right(m.bannerRight), back(m.bannerBack);
@@ -117,7 +118,6 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
     statics.push_back(MeshNode(left.Take()));
     statics.push_back(MeshNode(right.Take()));
     statics.push_back(MeshNode(back.Take()));
-    (void)b;
 }
 
 void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
@@ -367,8 +367,8 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
         float x0, x1, z0, z1;
     };
     const V3 arena = L::ArenaCentre();
-    const Zone zones[2] = {{-86.0f, arena.x - L::kArenaHalfWidth - 6.0f, -52.0f, -18.0f},
-                           {arena.x + L::kArenaHalfWidth + 6.0f, 82.0f, -52.0f, -18.0f}};
+    const Zone zones[2] = {{-86.0f, arena.x - L::kArenaHalfWidth - 10.0f, -52.0f, -18.0f},
+                           {arena.x + L::kArenaHalfWidth + 10.0f, 82.0f, -52.0f, -18.0f}};
     for (const Zone& zone : zones) {
         for (float z = zone.z0 + 2.0f; z < zone.z1; z += 8.0f) {
             for (float x = zone.x0 + 2.0f; x < zone.x1 - 2.0f; x += 9.0f) {
@@ -388,10 +388,12 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
     }
     statics.push_back(MeshNode(crowd.Take()));
 
-    // Fans at the front corners of the clear floor, waving both arms in time.
-    const V3 fans[3] = {{arena.x - L::kArenaHalfWidth - 3.0f, 0, -50.0f},
-                        {arena.x + L::kArenaHalfWidth + 3.0f, 0, -50.0f},
-                        {arena.x - L::kArenaHalfWidth - 3.0f, 0, -26.0f}};
+    // Fans at the front corners of the clear floor, waving both arms in time; far enough out
+    // that their hands stay clear of the big screen's corners seen from the side cameras.
+    const float fanX = L::kArenaHalfWidth + 5.0f;
+    const V3 fans[3] = {{arena.x - fanX, 0, -50.0f},
+                        {arena.x + fanX, 0, -50.0f},
+                        {arena.x - fanX, 0, -26.0f}};
     for (int f = 0; f < 3; ++f) {
         FigureLook look;
         look.shirt = (f * 3 + 1) % kShirtSwatches;
@@ -459,8 +461,8 @@ BuiltScene BuildPartyPlace() {
     BuiltScene b;
     b.fileName = "partyplace.sgo";
     const Materials m = MakeMaterials(b);
-    std::vector<NodeData> statics, animated;
-    AddRoom(b, m, statics);
+    std::vector<NodeData> statics, animated, room;
+    AddRoom(b, m, room);
     AddStageAndScreen(b, m, statics);
     AddSpeakers(b, m, statics);
     AddTruss(b, m, statics);
@@ -468,8 +470,11 @@ BuiltScene BuildPartyPlace() {
     AddCrowd(b, m, statics, animated);
     AddMirrorBall(b, m, statics, animated);
     AddLamps(m, animated);
+    // Near things first and the room's big faces last: the depth test then skips most of the
+    // walls' pixels, which matters for a software renderer.
     b.scene.roots.push_back(DummyNode(std::move(statics)));
     b.scene.roots.push_back(DummyNode(std::move(animated)));
+    b.scene.roots.push_back(DummyNode(std::move(room)));
     return b;
 }
 

@@ -55,7 +55,7 @@ BuiltScene BuildToiletScene() {
     MeshBuilder seat(seatTex);
     seat.Frustum({0.0f, 0.0f, 7.5f}, 7.2f, 7.2f, 0.8f, 16);
     MeshBuilder lid(seatTex);
-    lid.Frustum({0.0f, 0.8f, 7.5f}, 7.4f, 7.0f, 0.9f, 16);
+    lid.Frustum({0.0f, 1.0f, 7.5f}, 7.4f, 7.0f, 0.9f, 16);  // clear of the seat when shut
     NodeData seatNode = MeshNode(seat.Take());
     NodeData lidNode = MeshNode(lid.Take());
     seatNode.positionKeys = At({0.0f, 12.0f, -6.5f});
