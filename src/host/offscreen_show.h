@@ -13,6 +13,7 @@ struct OffscreenSettings {
     int width = 1024;
     int height = 768;
     int fps = 60;
+    bool stats = false;  // print load times, per-routine render times and read-back time at the end
 };
 
 // Called with the frame index, its show time and its RGB pixels (top row first). Returns false

@@ -96,13 +96,14 @@ int ShowMain(const Options& options) {
     if (!options.shotTimesMs.empty()) {
         const bool sized = options.width > 0;
         OffscreenSettings settings{sized ? options.width : 1024, sized ? options.height : 768,
-                                   options.fps};
+                                   options.fps, options.stats};
         return WriteStills(settings, options.shotTimesMs, options.outDir);
     }
     if (!options.capturePath.empty()) {
         const bool sized = options.width > 0;
         CaptureSettings settings;
-        settings.frames = {sized ? options.width : 1280, sized ? options.height : 720, options.fps};
+        settings.frames = {sized ? options.width : 1280, sized ? options.height : 720, options.fps,
+                           options.stats};
         settings.fromMs = options.fromMs;
         settings.toMs = options.toMs;
         settings.outputPath = options.capturePath;
