@@ -42,6 +42,8 @@ void BigScreenQuad(float topT, float bottomT) {
     glEnd();
 }
 
+constexpr int kNoOwnScene = -1;
+
 // Clear, scale the world, place the route's camera, draw the hall and the routine's own scene.
 void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
     SetViewport3D();
@@ -50,7 +52,7 @@ void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
     glScalef(kWorldScale, kWorldScale, kWorldScale);
     CameraSets[cameraRoute].Place(sceneMs);
     Scenes[kPartyPlace].Draw(sceneMs);
-    if (ownScene >= 0) Scenes[ownScene].Draw(sceneMs);
+    if (ownScene != kNoOwnScene) Scenes[ownScene].Draw(sceneMs);
     // The screen always shows its picture, whatever texturing state the last mesh left.
     glEnable(GL_TEXTURE_2D);
 }
@@ -103,43 +105,15 @@ void CreditsRoutine(float sceneMs, float) {
     DrawBigScreen();
 }
 
-void MorvikRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 1, -1);
-    PlaySequenceOnScreen(ScreenSequences[0], stepMs);
-}
-
-void ChairsRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 2, kChairsScene);
-    PlaySequenceOnScreen(ScreenSequences[0], stepMs);
-}
-
-void ZelbraRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 3, -1);
-    PlaySequenceOnScreen(ScreenSequences[1], stepMs);
-}
-
-void OrganRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 4, kOrganScene);
-    PlaySequenceOnScreen(ScreenSequences[1], stepMs);
-}
-
-void LegRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 5, kLegScene);
-    PlaySequenceOnScreen(ScreenSequences[3], stepMs);
-}
-
-void VexoRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 6, -1);
-    PlaySequenceOnScreen(ScreenSequences[2], stepMs);
-}
-
-void ToiletRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, 7, kToiletScene);
-    PlaySequenceOnScreen(ScreenSequences[2], stepMs);
+// Routines 2 to 8: the hall from a route, maybe a scene of its own, a sequence on the screen.
+template <int kRoute, int kOwnScene, int kSequence>
+void SequenceRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, kRoute, kOwnScene);
+    PlaySequenceOnScreen(ScreenSequences[kSequence], stepMs);
 }
 
 void TextsRoutine(float sceneMs, float) {
-    DrawHall(sceneMs, 8, -1);
+    DrawHall(sceneMs, 8, kNoOwnScene);
     DrawScrollingBigScreen(sceneMs);
 }
 
@@ -154,9 +128,18 @@ void ScrollerRoutine(float sceneMs, float) {
 }  // namespace
 
 std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines() {
-    return {OpeningRoutine, CreditsRoutine, MorvikRoutine, ChairsRoutine,
-            ZelbraRoutine,  OrganRoutine,   LegRoutine,    VexoRoutine,
-            ToiletRoutine,  TextsRoutine,   ScrollerRoutine};
+    // Sequences: 0 morvik, 1 zelbra, 2 vexo, 3 plimb; routes follow the routine order.
+    return {OpeningRoutine,
+            CreditsRoutine,
+            SequenceRoutine<1, kNoOwnScene, 0>,
+            SequenceRoutine<2, kChairsScene, 0>,
+            SequenceRoutine<3, kNoOwnScene, 1>,
+            SequenceRoutine<4, kOrganScene, 1>,
+            SequenceRoutine<5, kLegScene, 3>,
+            SequenceRoutine<6, kNoOwnScene, 2>,
+            SequenceRoutine<7, kToiletScene, 2>,
+            TextsRoutine,
+            ScrollerRoutine};
 }
 
 void DrawBigScreen() { BigScreenQuad(1.0f, 0.0f); }

@@ -1,12 +1,15 @@
 // The fixed-step off-screen loop and the stills written from it.
 #include "host/offscreen_show.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
+#include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
 #include "host/program_state.h"
@@ -15,6 +18,15 @@
 namespace {
 
 std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
+
+// Ctrl-C arrives as a close request (SDL turns SIGINT and SIGTERM into one).
+bool QuitRequested() {
+    platform::Event event;
+    while (platform::PollEvent(event)) {
+        if (event.kind == platform::EventKind::CloseRequest) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -44,15 +56,39 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             status = 1;
         } else {
             std::vector<std::uint8_t> rgb;
+            FrameTimeLog renderTimes;
+            double readBackMs = 0.0;
+            std::int64_t readBackFrames = 0;
             for (std::int64_t frame = 0;; ++frame) {
                 // Integer ticks per frame index, so no error accumulates over a long run.
                 manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
                               static_cast<std::uint64_t>(settings.fps);
                 const double showMs = static_cast<double>(frame) * 1000.0 / settings.fps;
+                if (QuitRequested()) {
+                    status = kInterruptedStatus;
+                    break;
+                }
+                const std::uint64_t drawStart = platform::ReadTicks();
                 DrawFrame();
+                if (settings.stats) {
+                    glFinish();  // count the rendering itself, not just handing it to the driver
+                    renderTimes.Record(FindSceneRoutine(ShowClock.LastNowMs()),
+                                       TicksToMs(drawStart, platform::ReadTicks()));
+                }
                 if (!wanted(frame, showMs)) continue;
+                const std::uint64_t readStart = platform::ReadTicks();
                 target.ReadPixels(rgb);
+                readBackMs += TicksToMs(readStart, platform::ReadTicks());
+                ++readBackFrames;
                 if (!consume(frame, showMs, rgb)) break;
+            }
+            if (settings.stats) {
+                PrintLoadTimes(stdout, ContentLoadTimes);
+                std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
+                            readBackFrames ? readBackMs / readBackFrames : 0.0,
+                            static_cast<long long>(readBackFrames));
+                std::printf("stats: render times (frame time of the off-screen run):\n");
+                renderTimes.Print(stdout);
             }
         }
     }
