@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include "demo/demo_clock.h"
+#include "demo/overlays.h"
 #include "host/program_state.h"
 
 std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines{};
@@ -26,6 +27,15 @@ void DrawFrame() {
     if (routine >= 0 && SceneRoutines[routine]) {
         SceneRoutines[routine](nowMs - static_cast<float>(SceneStartTimes[routine]), stepMs);
     }
+
+    DrawTimedFlashes(nowMs);
+    glEnable(GL_TEXTURE_2D);
+    DrawTitles(nowMs);
+    glEnable(GL_TEXTURE_2D);
+    UpdateBeatFlashes(nowMs, stepMs);
+    SetViewport2D();
+    BeatFlash.Draw(static_cast<std::uint32_t>(DisplayMode.width),
+                   static_cast<std::uint32_t>(DisplayMode.height), stepMs / 100.0f);
 
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);

@@ -5,6 +5,7 @@
 #include <GL/glu.h>
 
 #include "demo/content.h"
+#include "host/loading_screen.h"
 
 std::int32_t WindowActive = 1;
 std::int32_t KeyStates[256] = {};
@@ -46,11 +47,13 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     if (!platform::MakeGLContextCurrent()) {
         return FailAfterTeardown("Can`t Activate The GL Rendering Context");
     }
-    if (!platform::HasRequestedPixelFormat()) {
+    // An off-screen run draws into its own target, so only a window needs the double buffer.
+    if (settings.kind != WindowKind::Offscreen && !platform::HasRequestedPixelFormat()) {
         return FailAfterTeardown("Can`t Find A Suitable PixelFormat");
     }
     if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();
     ResizeViewport(width, height);
+    BeginLoadingScreen(settings.loadingPauseMs);
     SetBaseGLState();
     return true;
 }

@@ -4,6 +4,8 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <regex>
 
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
@@ -21,6 +23,37 @@ std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
     return mode;
 }
 
+bool ParseSizeOption(const std::string& text, int& width, int& height) {
+    static const std::regex pattern(R"((\d{1,5})x(\d{1,5}))");
+    std::smatch match;
+    if (!std::regex_match(text, match, pattern)) return false;
+    const int w = std::stoi(match[1]);
+    const int h = std::stoi(match[2]);
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = w;
+    height = h;
+    return true;
+}
+
+namespace {
+
+bool ParseTimeList(const std::string& text, std::vector<std::int64_t>& times) {
+    static const std::regex number(R"(\d{1,9})");
+    std::stringstream list(text);
+    for (std::string item; std::getline(list, item, ',');) {
+        if (!std::regex_match(item, number)) return false;
+        times.push_back(std::stoll(item));
+    }
+    return !times.empty();
+}
+
+int BadValue(const char* option, const std::string& value, const char* expected) {
+    std::fprintf(stderr, "partyplace: %s: '%s' is not %s\n", option, value.c_str(), expected);
+    return 2;
+}
+
+}  // namespace
+
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     CLI::App app{"Partyplace: a real-time 3D show with music. Without options it asks for a "
                  "display mode and plays fullscreen; Escape ends it."};
@@ -34,6 +67,31 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "Play in a window of the mode's size instead of switching the display mode "
                  "(same picture and timing)");
 
+    std::string shotText;
+    app.add_option("--shot", shotText,
+                   "Write stills of the show at these show times in milliseconds (T1,T2,...) "
+                   "as OUT/shot_<ms>.png, rendered off screen with a fixed time step; no sound");
+    app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
+    app.add_option("--capture", options.capturePath,
+                   "Render the show off screen into this video file (H.264 with the music, "
+                   "through the ffmpeg program); Ctrl-C ends it early with a playable file");
+    app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
+        ->check(CLI::Range(0, 100'000'000));
+    app.add_option("--to", options.toMs,
+                   "Show time in ms where --capture ends (default 308000: the closing scroll "
+                   "has stood still for two seconds)")
+        ->check(CLI::Range(1, 100'000'000));
+    std::string sizeText;
+    app.add_option("--size", sizeText,
+                   "Picture size of --shot and --capture: WxH (default 1024x768 for stills, "
+                   "1280x720 for videos)");
+    app.add_option("--fps", options.fps,
+                   "Fixed frame rate of --shot and --capture (default 60)")
+        ->check(CLI::Range(1, 240));
+    app.add_flag("--stats", options.stats,
+                 "On exit, print the load time by kind of content and, per scene routine, the "
+                 "frames drawn with their median and 99th-percentile frame time");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -42,11 +100,23 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!modeText.empty()) {
         options.mode = ParseModeOption(modeText);
-        if (!options.mode) {
-            std::fprintf(stderr, "partyplace: --mode: '%s' is not a mode like 1024x768 or "
-                                 "1024x768x32@60\n", modeText.c_str());
-            return 2;
-        }
+        if (!options.mode) return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x32@60");
+    }
+    if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
+        return BadValue("--size", sizeText, "a size like 1024x768");
+    }
+    if (!shotText.empty() && !ParseTimeList(shotText, options.shotTimesMs)) {
+        return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");
+    }
+    if (!options.shotTimesMs.empty() && !options.capturePath.empty()) {
+        std::fprintf(stderr, "partyplace: --shot and --capture cannot be combined\n");
+        return 2;
+    }
+    // The show enters its own folder at start; output paths are the user's, from here.
+    options.outDir = std::filesystem::absolute(options.outDir).lexically_normal().string();
+    if (!options.capturePath.empty()) {
+        options.capturePath =
+            std::filesystem::absolute(options.capturePath).lexically_normal().string();
     }
     return std::nullopt;
 }

@@ -3,14 +3,28 @@
 #pragma once
 
 #include <optional>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 
 struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
     bool windowed = false;                    // --windowed
+    std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
+    std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
+    std::string capturePath;                  // --capture: video file (absolute after parsing)
+    std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
+    std::int64_t toMs = 308000;
+    int width = 0;   // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
+    int height = 0;
+    int fps = 60;    // --fps: the fixed frame rate of stills and captures
+    bool stats = false;  // --stats
 };
+
+// Parses "WxH" into width and height; false when the text is not a size.
+bool ParseSizeOption(const std::string& text, int& width, int& height);
 
 // Parses "WxH", "WxHxBPP", "WxH@HZ" or "WxHxBPP@HZ"; nothing when the text is not one of them.
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text);

@@ -67,8 +67,9 @@ struct VideoMode {
     int refreshRate = 0;
 };
 
-// Starts the video subsystem; false when there is no display to talk to.
-bool InitVideo();
+// Starts the video subsystem; false when there is no display to talk to. allowOffscreen: fall
+// back to SDL's off-screen driver (GL through EGL, no window on any screen) without a display.
+bool InitVideo(bool allowOffscreen = false);
 void QuitVideo();
 // Every mode the default display reports, in the order it reports them.
 std::vector<VideoMode> ListDisplayModes();
@@ -163,6 +164,33 @@ void PlayMusic(Music* music);  // plays once from the start; harmless with null
 void HaltMusic(Music* music);  // harmless with null
 void FreeMusic(Music* music);  // harmless with null
 
+// ---- helper programs ------------------------------------------------------------------------
+
+// The full path of a program found on PATH; empty when there is none.
+std::string FindProgram(const std::string& name);
+
+// A helper program (the video encoder) fed through its standard input. It runs in its own
+// process group, so a Ctrl-C in the terminal reaches only the show, which then ends the input
+// cleanly. Not copyable; Finish (or destruction) closes the input and waits.
+class ChildInput {
+public:
+    ChildInput() = default;
+    ~ChildInput();
+    ChildInput(const ChildInput&) = delete;
+    ChildInput& operator=(const ChildInput&) = delete;
+
+    // argv[0] is the program's path. stdout and stderr go to logPath (or stay ours when empty).
+    bool Start(const std::vector<std::string>& argv, const std::string& logPath);
+    // False once the program has stopped reading (it failed or ended).
+    bool Write(const void* bytes, std::size_t count);
+    // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
+    int Finish();
+
+private:
+    int pid_ = -1;
+    int input_ = -1;
+};
+
 // ---- loading-screen pictures ----------------------------------------------------------------
 
 // A device-independent bitmap: 24-bit pixels in blue-green-red order, bottom row first.
@@ -183,11 +211,15 @@ void EndBlitting();
 // ---- display-mode dialog --------------------------------------------------------------------
 
 // Shows the modal chooser: the picture (may be empty), a drop-down of the entries in the given
-// order, OK (default, Enter) and Cancel (Escape). Returns the chosen entry's index on OK, or
-// nothing on Cancel. OK without a selection does nothing. Needs a display; no GL.
+// order, OK (default, Enter) and Cancel (Escape). preselected < 0 selects nothing; the dialog's
+// top-left corner goes to (dialogX, dialogY), or the screen's centre when either is negative.
+// Returns the chosen entry's index on OK, or nothing on Cancel, Escape or the window's close
+// request. OK without a selection does nothing. Needs a display; no GL. The window is off the
+// screen when this returns.
 std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::string>& entries,
                                  int preselected, int dialogX, int dialogY);
-// False when no display can be reached for the dialog.
+// False when no display can be reached for the dialog. Starts GTK on first use, keeping the C
+// locale.
 bool CanShowDialog();
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <SDL_opengl.h>
 #include <SDL_opengl_glext.h>
 
+#include <cstdlib>
+
 #include "platform/platform.h"
 #include "platform/window_internal.h"
 
@@ -24,11 +26,28 @@ VideoMode FromSdl(const SDL_DisplayMode& mode) {
 
 SDL_Window* PlatformWindow() { return window; }
 
-bool InitVideo() {
+bool InitVideo(bool allowOffscreen) {
     if (videoStarted) return true;
     // A window that loses the focus must stay fullscreen and keep drawing.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const auto unset = [](const char* name) {
+        const char* value = std::getenv(name);
+        return !value || !*value;
+    };
+    const bool noDisplay = unset("DISPLAY") && unset("WAYLAND_DISPLAY");
+    if (noDisplay && !allowOffscreen) return false;
+    if (noDisplay) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!allowOffscreen) return false;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    }
+    // Without a display SDL settles for a driver that shows nothing; only off-screen runs want it.
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!allowOffscreen && (driver == "offscreen" || driver == "dummy")) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     videoStarted = true;
     return true;
 }

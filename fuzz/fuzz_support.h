@@ -1,0 +1,63 @@
+// Shared by the fuzz targets: each process keeps a private temporary folder, writes every input
+// into a file there (the loaders read files), and silences content warnings, which hostile
+// inputs produce by the thousand. The working directory is changed only around a load, so
+// relative corpus paths given to libFuzzer keep working.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "assets/warning.h"
+
+inline const std::string& FuzzFolder() {
+    // Never destroyed, so the clean-up at exit can still read it.
+    static const std::string* folder = [] {
+        // Memory-backed when possible: rewriting a file on some disk file systems costs
+        // milliseconds, which would slow the fuzzer a hundredfold.
+        const bool shm = access("/dev/shm", W_OK) == 0;
+        char pattern[64];
+        std::snprintf(pattern, sizeof pattern, "%s/partyplace-fuzz-XXXXXX",
+                      shm ? "/dev/shm" : "/tmp");
+        if (mkdtemp(pattern) == nullptr) {
+            std::perror("fuzz folder");
+            std::abort();
+        }
+        SetWarningSink([](const Warning&) {});
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(FuzzFolder(), ignored);
+        });
+        return new std::string(pattern);
+    }();
+    return *folder;
+}
+
+inline std::string InFuzzFolder(const char* name) { return FuzzFolder() + "/" + name; }
+
+inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
+    std::fclose(file);
+}
+
+// Makes the fuzz folder the working directory for the life of the object.
+class InFuzzWorkingDirectory {
+public:
+    InFuzzWorkingDirectory() {
+        if (getcwd(previous_, sizeof previous_) == nullptr || chdir(FuzzFolder().c_str()) != 0) {
+            std::abort();
+        }
+    }
+    ~InFuzzWorkingDirectory() {
+        if (chdir(previous_) != 0) std::abort();
+    }
+
+private:
+    char previous_[4096];
+};

@@ -1,0 +1,144 @@
+// Loading camera routes and deriving a camera's yaw and pitch. Files are read as far as they
+// are complete; each problem is one warning. Nothing here touches OpenGL.
+#include "anim/camera_route.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "assets/binary_reader.h"
+#include "assets/warning.h"
+
+namespace {
+
+// Single-precision π; the product with 180 is formed before the division.
+constexpr float kPi = 3.1415927f;
+
+float AcosDegrees(float k) {
+    const float clamped = std::min(1.0f, std::max(-1.0f, k));
+    return static_cast<float>(std::acos(static_cast<double>(clamped)) * 180.0 /
+                              static_cast<double>(kPi));
+}
+
+// Reads a key count and that many (time, x, y, z) keys into the track, growing it only as
+// keys arrive complete. False when the file ended early.
+bool ReadPositionTrack(BinaryReader& reader, KeyTrack& track) {
+    const std::uint16_t keyCount = reader.ReadU16();
+    if (reader.RanShort()) {
+        return false;
+    }
+    for (std::uint32_t k = 0; k < keyCount; ++k) {
+        const std::uint32_t time = reader.ReadU32();
+        Vec3 position{};
+        position.x = reader.ReadF32();
+        position.y = reader.ReadF32();
+        position.z = reader.ReadF32();
+        if (reader.RanShort()) {
+            return false;
+        }
+        track.InsertKeys(k, 1);
+        track.SetKey(k, time, &position, nullptr, nullptr);
+    }
+    return true;
+}
+
+}  // namespace
+
+void CameraView::Reset() {
+    eye = Vec3{0.0f, 0.0f, 0.0f};
+    yaw = 0.0f;
+    pitch = 0.0f;
+    roll = 0.0f;
+}
+
+void CameraView::LookAt(const Vec3& target) {
+    const Vec3 dir = target.Subtract(eye);
+
+    Vec3 horizontal{dir.x, 0.0f, dir.z};
+    horizontal.Normalize();
+    yaw = AcosDegrees(Vec3{0.0f, 0.0f, -1.0f}.Dot(horizontal));
+    if (Vec3{1.0f, 0.0f, 0.0f}.Dot(horizontal) < 0.0f) {
+        yaw = -yaw;
+    }
+
+    Vec3 n = dir;
+    n.Normalize();
+    Vec3 ground{n.x, 0.0f, n.z};
+    ground.Normalize();
+    pitch = AcosDegrees(ground.Dot(n));
+    if (Vec3{0.0f, -1.0f, 0.0f}.Dot(n) < 0.0f) {
+        pitch = -pitch;
+    }
+}
+
+void CameraPath::LoadFile(const char* fileName) {
+    eyeTrack.Release();
+    targetTrack.Release();
+    BinaryReader reader;
+    if (!reader.Open(fileName)) {
+        Warn("camera", fileName, "could not open file");
+        return;
+    }
+    bool complete = ReadPositionTrack(reader, eyeTrack);
+    if (complete) {
+        reader.ReadU16();  // a field the show has no use for
+        complete = !reader.RanShort() && ReadPositionTrack(reader, targetTrack);
+    }
+    if (!complete) {
+        Warn("camera", fileName, "file ends early; keys read so far are kept");
+    }
+    reader.Close();
+}
+
+void CameraPath::Update(float sceneMs) {
+    const std::uint32_t time = TruncateMs(sceneMs);
+    eyeTrack.Evaluate(time, &eye, nullptr, nullptr);
+    if (targetTrack.count() == 0) {
+        return;
+    }
+    Vec3 target{};
+    targetTrack.Evaluate(time, &target, nullptr, nullptr);
+    LookAt(target);
+}
+
+std::int32_t CameraSet::CameraAt(float sceneMs) const {
+    for (std::uint32_t i = count(); i-- > 0;) {
+        if (static_cast<float>(startTimes[i]) < sceneMs) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+void CameraSet::Load(const char* fileName) {
+    cameras.clear();
+    startTimes.clear();
+    std::FILE* file = std::fopen(fileName, "r");
+    if (file == nullptr) {
+        Warn("camera", fileName, "could not open file");
+        return;
+    }
+    unsigned declared = 0;
+    if (std::fscanf(file, "%u", &declared) != 1) {
+        Warn("camera", fileName, "no camera count at the start");
+        std::fclose(file);
+        return;
+    }
+    // Cameras are added as their entries are read, so a huge count costs nothing up front.
+    for (unsigned i = 0; i < declared; ++i) {
+        unsigned startTime = 0;
+        if (std::fscanf(file, "%*s %u", &startTime) != 1) {
+            Warn("camera", fileName,
+                 "declares " + std::to_string(declared) + " cameras but holds " +
+                     std::to_string(i));
+            break;
+        }
+        char cameraFile[32];
+        std::snprintf(cameraFile, sizeof cameraFile, "cam%u.sgc", i);
+        cameras.emplace_back();
+        startTimes.push_back(startTime);
+        cameras.back().LoadFile(cameraFile);
+    }
+    std::fclose(file);
+}

@@ -1,0 +1,135 @@
+// Pixel-buffer helpers and DevIL decoding into owned buffers. DevIL hands JPEG and PNG rows top
+// row first; nothing here reads more than the width * height * bytes-per-pixel it reports.
+#include "assets/image_buffer.h"
+
+#include <IL/il.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "assets/devil.h"
+#include "assets/warning.h"
+
+void FlipRows(std::uint8_t* bytes, std::uint16_t stride, std::uint16_t rows) {
+    std::vector<std::uint8_t> temporary(stride);
+    for (unsigned i = 0; i < rows / 2u; ++i) {
+        std::uint8_t* upper = bytes + static_cast<std::size_t>(i) * stride;
+        std::uint8_t* lower = bytes + static_cast<std::size_t>(rows - 1u - i) * stride;
+        std::memcpy(temporary.data(), upper, stride);
+        std::memcpy(upper, lower, stride);
+        std::memcpy(lower, temporary.data(), stride);
+    }
+}
+
+void SwapRedBlue(std::uint8_t* bytes, std::uint32_t pixelCount) {
+    for (std::uint32_t i = 0; i < pixelCount; ++i) std::swap(bytes[i * 3u], bytes[i * 3u + 2u]);
+}
+
+namespace {
+
+// The 8-bit DevIL format a picture should be delivered in, or 0 to keep what it has.
+ILenum WantedFormat(PixelLayout layout) {
+    const ILint format = ilGetInteger(IL_IMAGE_FORMAT);
+    const ILint type = ilGetInteger(IL_IMAGE_TYPE);
+    if (layout == PixelLayout::Rgb) {
+        return (format == IL_RGB && type == IL_UNSIGNED_BYTE) ? 0 : IL_RGB;
+    }
+    const bool plain = format == IL_LUMINANCE || format == IL_LUMINANCE_ALPHA || format == IL_RGB ||
+                       format == IL_RGBA;
+    if (plain && type == IL_UNSIGNED_BYTE) return 0;
+    if (format == IL_COLOUR_INDEX) {
+        const ILint palette = ilGetInteger(IL_PALETTE_TYPE);
+        return (palette == IL_PAL_RGBA32 || palette == IL_PAL_BGRA32) ? IL_RGBA : IL_RGB;
+    }
+    switch (ilGetInteger(IL_IMAGE_CHANNELS)) {
+        case 1:
+            return IL_LUMINANCE;
+        case 2:
+            return IL_LUMINANCE_ALPHA;
+        case 3:
+            return IL_RGB;
+        default:
+            return IL_RGBA;
+    }
+}
+
+std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
+                                               std::string& failure) {
+    if (!ilLoadImage(path)) {
+        failure = TakeDevILError();
+        return std::nullopt;
+    }
+    const ILenum wanted = WantedFormat(layout);
+    if (wanted != 0 && !ilConvertImage(wanted, IL_UNSIGNED_BYTE)) {
+        failure = TakeDevILError();
+        return std::nullopt;
+    }
+    DecodedPicture picture;
+    picture.width = ilGetInteger(IL_IMAGE_WIDTH);
+    picture.height = ilGetInteger(IL_IMAGE_HEIGHT);
+    picture.bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+    if (picture.width <= 0 || picture.height <= 0) {
+        failure = "zero-sized picture";
+        return std::nullopt;
+    }
+    if (picture.bytesPerPixel < 1 || picture.bytesPerPixel > 4) {
+        failure = "unsupported pixel size of " + std::to_string(picture.bytesPerPixel) + " bytes";
+        return std::nullopt;
+    }
+    const std::size_t size = static_cast<std::size_t>(picture.width) * picture.height *
+                             static_cast<std::size_t>(picture.bytesPerPixel);
+    const ILubyte* data = ilGetData();
+    const ILint held = ilGetInteger(IL_IMAGE_SIZE_OF_DATA);
+    if (data == nullptr || held < 0 || static_cast<std::size_t>(held) < size) {
+        failure = "decoder returned no pixel data";
+        return std::nullopt;
+    }
+    picture.bytes.assign(data, data + size);
+    return picture;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout,
+                                            std::string* failure) {
+    StartDevIL();
+    TakeDevILError();  // forget errors left by earlier calls
+    ILuint image = 0;
+    ilGenImages(1, &image);
+    ilBindImage(image);
+    std::string reason;
+    std::optional<DecodedPicture> picture = DecodeBoundImage(path, layout, reason);
+    ilBindImage(0);
+    ilDeleteImages(1, &image);
+    if (!picture && failure != nullptr) *failure = reason;
+    return picture;
+}
+
+platform::Bitmap LoadBitmap(const char* path, int expectedWidth, int expectedHeight) {
+    platform::Bitmap bitmap;
+    std::string failure;
+    std::optional<DecodedPicture> picture = DecodePicture(path, PixelLayout::Rgb, &failure);
+    if (!picture) {
+        Warn("picture", path, failure);
+        return bitmap;
+    }
+    const int stride = picture->width * 3;
+    if (stride > 0xFFFF || picture->height > 0xFFFF) {
+        Warn("picture", path, "picture too large");
+        return bitmap;
+    }
+    if (picture->width != expectedWidth || picture->height != expectedHeight) {
+        Warn("picture", path,
+             "picture is " + std::to_string(picture->width) + "x" +
+                 std::to_string(picture->height) + ", expected " + std::to_string(expectedWidth) +
+                 "x" + std::to_string(expectedHeight));
+    }
+    FlipRows(picture->bytes.data(), static_cast<std::uint16_t>(stride),
+             static_cast<std::uint16_t>(picture->height));
+    SwapRedBlue(picture->bytes.data(), static_cast<std::uint32_t>(picture->width) *
+                                           static_cast<std::uint32_t>(picture->height));
+    bitmap.width = picture->width;
+    bitmap.height = picture->height;
+    bitmap.bgrBottomUp = std::move(picture->bytes);
+    return bitmap;
+}

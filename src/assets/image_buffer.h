@@ -1,0 +1,40 @@
+// Raw pixel buffers: in-place row flip and red/blue swap, and decoding a picture file with DevIL
+// into a buffer of our own. The mode dialog and the loading screen turn pictures into bottom-up
+// BGR bitmaps with LoadBitmap; Texture::Load decodes with the picture's own pixel layout.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+
+// Reverses the order of rows rows of stride bytes in place; an odd middle row stays put.
+void FlipRows(std::uint8_t* bytes, std::uint16_t stride, std::uint16_t rows);
+// Exchanges byte 0 and byte 2 of each of pixelCount 3-byte pixels (RGB <-> BGR) in place.
+void SwapRedBlue(std::uint8_t* bytes, std::uint32_t pixelCount);
+
+enum class PixelLayout {
+    Rgb,  // always 3 bytes per pixel: red, green, blue
+    Own,  // the picture's own channels: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA (8 bits each)
+};
+
+// A decoded picture, top row first, width * height * bytesPerPixel bytes without row padding.
+struct DecodedPicture {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
+// Decodes a JPEG or PNG file (any format DevIL reads). Pictures that are paletted, 16-bit or in
+// BGR order are converted to 8-bit channels of the layout asked for. Nothing on failure, with a
+// short reason in *failure when given ("could not open file", "zero-sized picture", ...).
+std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout = PixelLayout::Rgb,
+                                            std::string* failure = nullptr);
+
+// Decodes a picture into a bottom-up BGR bitmap for drawing straight onto the window. A missing
+// or undecodable file gives an empty bitmap; a picture of another size than expected keeps its
+// own size. Both cases are named in one "picture" warning; callers draw what they get.
+platform::Bitmap LoadBitmap(const char* path, int expectedWidth, int expectedHeight);

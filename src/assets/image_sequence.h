@@ -1,0 +1,43 @@
+// A picture animation: numbered picture files, each loaded as its own Texture, played as a
+// looping texture. Lifecycle: constructed empty, Load once (every frame loaded advances the
+// loading screen by one step), SetFps, then Advance and Bind every frame; Release (or
+// destruction) frees the frames. Times are milliseconds in 32-bit floats.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "assets/texture.h"
+
+class ImageSequence {
+  public:
+    ImageSequence() = default;
+    ~ImageSequence() { Release(); }
+    ImageSequence(const ImageSequence&) = delete;
+    ImageSequence& operator=(const ImageSequence&) = delete;
+
+    // Frame k is the file prefix + k padded with zeros to digits characters + "." + extension,
+    // relative to the working directory. Keeps playedMs and currentFrame.
+    void Load(const char* prefix, const char* extension, std::int32_t frameCount,
+              std::int32_t digits);
+    // Rescales the pass to the new rate; playedMs is kept, so the frame shown may jump.
+    void SetFps(std::int32_t fps);
+    // Moves the play position on; a step past the end of the pass starts the next pass at 0,
+    // dropping the rest of the step.
+    void Advance(float stepMs);
+    // Binds the current frame's texture (name 0 when there is none); does not enable texturing.
+    void Bind() const;
+    void Release();
+
+    std::unique_ptr<Texture[]> frames;  // frameCount textures in frame order; null before Load
+    std::int32_t frameCount = 0;
+    std::int32_t currentFrame = 0;
+    std::int32_t fps = 30;
+    float durationMs = 0.0f;  // one pass: 1000 / fps * frameCount
+    float playedMs = 0.0f;    // 0 <= playedMs <= durationMs
+};
+
+// Right-aligns text in width characters with '0' in front ("7" -> "007"). Text already as wide
+// or wider stays as it is.
+void PadLeftZeros(std::string& text, std::int32_t width);

@@ -1,0 +1,196 @@
+// What each routine of the timeline draws.
+#include "demo/scene_routines.h"
+
+#include <GL/gl.h>
+
+#include "demo/content.h"
+#include "host/program_state.h"
+#include "platform/platform.h"
+
+bool MusicStarted = false;
+
+namespace {
+
+constexpr float kWorldScale = 0.01f;
+constexpr float kOpeningFadeMs = 3000.0f;
+constexpr float kBigScreenScrollMs = 45000.0f;
+constexpr float kFinalScrollMs = 70000.0f;
+// A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
+constexpr float kScrollWindowBottom = 0.88f;
+
+// The big screen in the hall's own units, facing +z: left, right, bottom, top and depth.
+constexpr float kScreenLeft = -24.5f;
+constexpr float kScreenRight = 19.8f;
+constexpr float kScreenBottom = 10.564f;
+constexpr float kScreenTop = 43.784f;
+constexpr float kScreenZ = -71.5f;
+
+float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(DisplayMode.width)); }
+float BandHeight() { return static_cast<float>(static_cast<std::uint32_t>(DisplayMode.height)); }
+
+void BigScreenQuad(float topT, float bottomT) {
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, topT);
+    glVertex3f(kScreenLeft, kScreenTop, kScreenZ);
+    glTexCoord2f(1.0f, topT);
+    glVertex3f(kScreenRight, kScreenTop, kScreenZ);
+    glTexCoord2f(1.0f, bottomT);
+    glVertex3f(kScreenRight, kScreenBottom, kScreenZ);
+    glTexCoord2f(0.0f, bottomT);
+    glVertex3f(kScreenLeft, kScreenBottom, kScreenZ);
+    glEnd();
+}
+
+// Clear, scale the world, place the route's camera, draw the hall and the routine's own scene.
+void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
+    SetViewport3D();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glLoadIdentity();
+    glScalef(kWorldScale, kWorldScale, kWorldScale);
+    CameraSets[cameraRoute].Place(sceneMs);
+    Scenes[kPartyPlace].Draw(sceneMs);
+    if (ownScene >= 0) Scenes[ownScene].Draw(sceneMs);
+    // The screen always shows its picture, whatever texturing state the last mesh left.
+    glEnable(GL_TEXTURE_2D);
+}
+
+void PlaySequenceOnScreen(ImageSequence& sequence, float stepMs) {
+    sequence.Advance(stepMs);
+    sequence.Bind();
+    DrawBigScreen();
+}
+
+void OpeningRoutine(float sceneMs, float) {
+    SetViewport2D();
+    OpeningPicture.Bind();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    const float w = BandWidth(), h = BandHeight();
+    glBegin(GL_QUADS);
+    glTexCoord2f(0.0f, 1.0f);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, 1.0f);
+    glVertex2f(w, 0.0f);
+    glTexCoord2f(1.0f, 0.0f);
+    glVertex2f(w, h);
+    glTexCoord2f(0.0f, 0.0f);
+    glVertex2f(0.0f, h);
+    glEnd();
+    glDisable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    // No destination alpha: this adds white scaled by the time, up to full white at 3 s.
+    glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
+    glColor4f(1.0f, 1.0f, 1.0f, sceneMs / kOpeningFadeMs);
+    glBegin(GL_QUADS);
+    glVertex2f(0.0f, 0.0f);
+    glVertex2f(w, 0.0f);
+    glVertex2f(w, h);
+    glVertex2f(0.0f, h);
+    glEnd();
+    glDisable(GL_BLEND);
+    glEnable(GL_LIGHTING);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void CreditsRoutine(float sceneMs, float) {
+    if (!MusicStarted) {
+        MusicStarted = true;
+        platform::PlayMusic(MusicStream);
+    }
+    DrawHall(sceneMs, 0, kCreditsScene);
+    IntroScreenPicture.Bind();
+    DrawBigScreen();
+}
+
+void MorvikRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 1, -1);
+    PlaySequenceOnScreen(ScreenSequences[0], stepMs);
+}
+
+void ChairsRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 2, kChairsScene);
+    PlaySequenceOnScreen(ScreenSequences[0], stepMs);
+}
+
+void ZelbraRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 3, -1);
+    PlaySequenceOnScreen(ScreenSequences[1], stepMs);
+}
+
+void OrganRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 4, kOrganScene);
+    PlaySequenceOnScreen(ScreenSequences[1], stepMs);
+}
+
+void LegRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 5, kLegScene);
+    PlaySequenceOnScreen(ScreenSequences[3], stepMs);
+}
+
+void VexoRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 6, -1);
+    PlaySequenceOnScreen(ScreenSequences[2], stepMs);
+}
+
+void ToiletRoutine(float sceneMs, float stepMs) {
+    DrawHall(sceneMs, 7, kToiletScene);
+    PlaySequenceOnScreen(ScreenSequences[2], stepMs);
+}
+
+void TextsRoutine(float sceneMs, float) {
+    DrawHall(sceneMs, 8, -1);
+    DrawScrollingBigScreen(sceneMs);
+}
+
+void ScrollerRoutine(float sceneMs, float) {
+    SetViewport2D();
+    glEnable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    DrawFinalScroller(sceneMs);
+    glEnable(GL_LIGHTING);
+}
+
+}  // namespace
+
+std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines() {
+    return {OpeningRoutine, CreditsRoutine, MorvikRoutine, ChairsRoutine,
+            ZelbraRoutine,  OrganRoutine,   LegRoutine,    VexoRoutine,
+            ToiletRoutine,  TextsRoutine,   ScrollerRoutine};
+}
+
+void DrawBigScreen() { BigScreenQuad(1.0f, 0.0f); }
+
+ScrollWindow BigScreenScrollWindow(float sceneMs) {
+    // Below t = 0 the picture wraps (textures repeat).
+    return {1.0f - sceneMs / kBigScreenScrollMs,
+            kScrollWindowBottom - sceneMs / kBigScreenScrollMs};
+}
+
+ScrollWindow FinalScrollWindow(float sceneMs) {
+    const float u = sceneMs / kFinalScrollMs > 1.0f ? kFinalScrollMs : sceneMs;
+    return {1.0f - u / kFinalScrollMs, kScrollWindowBottom - u / kFinalScrollMs};
+}
+
+void DrawScrollingBigScreen(float sceneMs) {
+    BigScreenTextPicture.Bind();
+    const ScrollWindow window = BigScreenScrollWindow(sceneMs);
+    BigScreenQuad(window.top, window.bottom);
+}
+
+void DrawFinalScroller(float sceneMs) {
+    const ScrollWindow window = FinalScrollWindow(sceneMs);
+    ScrollPicture.Bind();
+    const float w = BandWidth(), h = BandHeight();
+    glBegin(GL_QUADS);
+    glNormal3f(0.0f, 0.0f, 1.0f);
+    glTexCoord2f(0.0f, window.top);
+    glVertex2f(0.0f, 0.0f);
+    glTexCoord2f(1.0f, window.top);
+    glVertex2f(w, 0.0f);
+    glTexCoord2f(1.0f, window.bottom);
+    glVertex2f(w, h);
+    glTexCoord2f(0.0f, window.bottom);
+    glVertex2f(0.0f, h);
+    glEnd();
+}

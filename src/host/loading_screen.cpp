@@ -1,0 +1,77 @@
+// Loading-screen pictures and placement; the drawing itself is platform::StretchBlit, which
+// keeps what it drew so the background stays under every progress step.
+#include "host/loading_screen.h"
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "assets/image_buffer.h"
+
+std::int32_t ProgressCount = 0;
+
+namespace {
+
+constexpr int kBackgroundWidth = 1024;
+constexpr int kBackgroundHeight = 768;
+constexpr int kProgressPictureSize = 96;
+
+struct LoadingScreenPictures {
+    bool begun = false;
+    std::array<platform::Bitmap, kProgressPictureCount> progress;
+};
+LoadingScreenPictures screen;
+
+// Draws the whole bitmap into the rectangle; a picture that failed to load is left out.
+void Draw(const platform::Bitmap& bitmap, int x, int y, int width, int height) {
+    if (bitmap.width <= 0 || bitmap.height <= 0) return;
+    platform::StretchBlit(bitmap, 0, 0, bitmap.width, bitmap.height, x, y, width, height);
+}
+
+}  // namespace
+
+PixelRect ProgressRect(const ScreenScaleFactors& scale) {
+    PixelRect rect;
+    rect.x = static_cast<int>(464.0f * scale.sx);
+    rect.y = static_cast<int>(321.0f * scale.sy);
+    rect.width = static_cast<int>(96.0f * scale.sx);
+    rect.height = static_cast<int>(96.0f * scale.sy);
+    return rect;
+}
+
+int ProgressPictureIndex(std::int32_t count) {
+    const int index = count * kProgressPictureCount / kProgressTotal;
+    return index < kProgressPictureCount - 1 ? index : kProgressPictureCount - 1;
+}
+
+void BeginLoadingScreen(int pauseMs) {
+    const platform::Bitmap background =
+        LoadBitmap("data/2d/loader_back.jpg", kBackgroundWidth, kBackgroundHeight);
+    Draw(background, 0, 0, static_cast<int>(static_cast<std::uint32_t>(DisplayMode.width)),
+         static_cast<int>(static_cast<std::uint32_t>(DisplayMode.height)));
+    // All progress pictures are decoded now, so that a step never touches a file.
+    for (int i = 0; i < kProgressPictureCount; ++i) {
+        char path[32];
+        std::snprintf(path, sizeof path, "data/2d/prct%u.jpg", 2u * static_cast<unsigned>(i));
+        screen.progress[i] = LoadBitmap(path, kProgressPictureSize, kProgressPictureSize);
+    }
+    screen.begun = true;
+    // The background alone stays up a moment before loading starts.
+    if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+}
+
+void AdvanceLoadingScreen() {
+    if (screen.begun) {
+        const PixelRect rect = ProgressRect(ScreenScale);
+        Draw(screen.progress[ProgressPictureIndex(ProgressCount)], rect.x, rect.y, rect.width,
+             rect.height);
+    }
+    ++ProgressCount;
+}
+
+void EndLoadingScreen() {
+    for (platform::Bitmap& picture : screen.progress) picture = platform::Bitmap{};
+    screen.begun = false;
+    platform::EndBlitting();
+}

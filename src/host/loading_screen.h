@@ -1,0 +1,37 @@
+// The loading screen: a still background with a progress picture over it, drawn straight onto
+// the window (not through the show's GL state) once at set-up and once per progress step.
+// Lifecycle: BeginLoadingScreen after the GL context is current, one AdvanceLoadingScreen per
+// picture-sequence frame loaded (440 in the show), EndLoadingScreen when sequences, scenes and
+// camera routes are in. Advancing without a begun screen only counts the step.
+// Pictures are read relative to the working directory the program was started in.
+#pragma once
+
+#include <cstdint>
+
+#include "host/program_state.h"
+
+constexpr int kProgressTotal = 440;        // the frames of the four picture sequences
+constexpr int kProgressPictureCount = 21;  // data/2d/prct0.jpg, prct2.jpg, ... prct40.jpg
+
+extern std::int32_t ProgressCount;  // steps taken so far; never reset
+
+// Loads the pictures, draws the background over the DisplayMode's size and waits pauseMs.
+void BeginLoadingScreen(int pauseMs = 1000);
+// Draws the progress picture for the current count, then counts the step.
+void AdvanceLoadingScreen();
+// Frees the pictures; the last drawn screen stays on the window until the show draws.
+void EndLoadingScreen();
+
+// A rectangle in window pixels, top-left origin.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Where the progress picture goes: (464, 321) sized 96 x 96 in the 1024 x 768 layout, each
+// product of float factor and constant truncated toward zero.
+PixelRect ProgressRect(const ScreenScaleFactors& scale);
+// The progress picture for a step count: count * 21 / 440, held at 20 past the last step.
+int ProgressPictureIndex(std::int32_t count);

@@ -1,0 +1,107 @@
+// The display-mode dialog's logic (entry text, order, preselection, parse) and the flow that
+// enumerates the modes, shows the chooser and fills DisplayMode on OK.
+#include "host/mode_dialog.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "assets/image_buffer.h"
+
+namespace {
+
+// Entry texts are formatted into, and read back through, a buffer of this many characters.
+constexpr std::size_t kEntryBufferSize = 128;
+
+char FoldCase(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+        return static_cast<unsigned char>(FoldCase(x)) < static_cast<unsigned char>(FoldCase(y));
+    });
+}
+
+bool StartsWithIgnoringCase(const std::string& entry, const std::string& prefix) {
+    if (prefix.size() > entry.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (FoldCase(entry[i]) != FoldCase(prefix[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string FormatModeEntry(const platform::VideoMode& mode) {
+    char text[kEntryBufferSize];
+    std::snprintf(text, sizeof text, "%dx%dx%dbpp %dHz", mode.width, mode.height, mode.bitsPerPixel,
+                  mode.refreshRate);
+    return text;
+}
+
+void SortModeEntries(std::vector<std::string>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), LessIgnoringCase);
+}
+
+std::optional<int> FindModeEntry(const std::vector<std::string>& entries, const std::string& text,
+                                 int startIndex) {
+    const int count = static_cast<int>(entries.size());
+    if (count == 0) return std::nullopt;
+    // A start outside the list searches the whole list from the top.
+    if (startIndex < 0 || startIndex >= count) startIndex = count - 1;
+    for (int step = 1; step <= count; ++step) {
+        const int index = (startIndex + step) % count;
+        if (StartsWithIgnoringCase(entries[index], text)) return index;
+    }
+    return std::nullopt;
+}
+
+int ParseModeEntry(const char* text, DisplayModeRecord& mode) {
+    int width = mode.width;
+    int height = mode.height;
+    int bitsPerPixel = mode.bitsPerPixel;
+    int refreshRate = mode.refreshRate;
+    const int fields =
+        std::sscanf(text, "%d%*c%d%*c%d%*s %d%*s", &width, &height, &bitsPerPixel, &refreshRate);
+    mode.width = width;
+    mode.height = height;
+    mode.bitsPerPixel = bitsPerPixel;
+    mode.refreshRate = refreshRate;
+    return fields < 0 ? 0 : fields;
+}
+
+DialogOrigin ModeDialogOrigin(int screenWidth, int screenHeight) {
+    const std::uint32_t x = (static_cast<std::uint32_t>(screenWidth) - 400u) >> 1;
+    const std::uint32_t y = (static_cast<std::uint32_t>(screenHeight) - 160u) >> 1;
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+platform::Bitmap LoadDialogPicture() {
+    return LoadBitmap(kDialogPicturePath, kDialogPictureWidth, kDialogPictureHeight);
+}
+
+int RunDisplayModeDialog() {
+    std::vector<std::string> entries;
+    for (const platform::VideoMode& mode : platform::ListDisplayModes()) {
+        entries.push_back(FormatModeEntry(mode));
+    }
+    SortModeEntries(entries);
+
+    int preselected = -1;
+    DialogOrigin origin{-1, -1};
+    if (const std::optional<platform::VideoMode> desktop = platform::DesktopDisplayMode()) {
+        preselected = FindModeEntry(entries, FormatModeEntry(*desktop)).value_or(-1);
+        origin = ModeDialogOrigin(desktop->width, desktop->height);
+    }
+
+    const platform::Bitmap picture = LoadDialogPicture();
+    const std::optional<int> chosen =
+        platform::RunModeDialog(picture, entries, preselected, origin.x, origin.y);
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(entries.size())) return 0;
+
+    char text[kEntryBufferSize];
+    std::snprintf(text, sizeof text, "%s", entries[*chosen].c_str());
+    ParseModeEntry(text, DisplayMode);
+    return 1;
+}

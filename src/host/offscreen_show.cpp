@@ -1,0 +1,105 @@
+// The fixed-step off-screen loop and the stills written from it.
+#include "host/offscreen_show.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "assets/picture_writer.h"
+#include "demo/demo_clock.h"
+#include "demo/timeline.h"
+#include "host/fullscreen_window.h"
+#include "host/program_state.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
+
+// Ctrl-C arrives as a close request (SDL turns SIGINT and SIGTERM into one).
+bool QuitRequested() {
+    platform::Event event;
+    while (platform::PollEvent(event)) {
+        if (event.kind == platform::EventKind::CloseRequest) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
+                     const FrameConsumer& consume) {
+    if (!platform::InitVideo(true)) {
+        std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
+        return 1;
+    }
+    DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
+    ComputeScreenScale();
+    manualTicks = 0;
+    ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
+
+    WindowSettings window;
+    window.kind = WindowKind::Offscreen;
+    window.loadingPauseMs = 0;
+    if (!OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, settings.fps,
+                              window)) {
+        return 1;
+    }
+    int status = 0;
+    {
+        platform::OffscreenTarget target;
+        if (!target.Create(settings.width, settings.height)) {
+            std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
+            status = 1;
+        } else {
+            std::vector<std::uint8_t> rgb;
+            for (std::int64_t frame = 0;; ++frame) {
+                // Integer ticks per frame index, so no error accumulates over a long run.
+                manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
+                              static_cast<std::uint64_t>(settings.fps);
+                const double showMs = static_cast<double>(frame) * 1000.0 / settings.fps;
+                if (QuitRequested()) {
+                    status = kInterruptedStatus;
+                    break;
+                }
+                DrawFrame();
+                if (!wanted(frame, showMs)) continue;
+                target.ReadPixels(rgb);
+                if (!consume(frame, showMs, rgb)) break;
+            }
+        }
+    }
+    CloseFullscreenWindow();
+    return status;
+}
+
+int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> timesMs,
+                const std::string& outDir) {
+    std::sort(timesMs.begin(), timesMs.end());
+    timesMs.erase(std::unique(timesMs.begin(), timesMs.end()), timesMs.end());
+    std::size_t next = 0;
+    bool writeFailed = false;
+    const FrameFilter wanted = [&](std::int64_t, double showMs) {
+        return next < timesMs.size() && showMs >= static_cast<double>(timesMs[next]);
+    };
+    const FrameConsumer consume = [&](std::int64_t, double showMs,
+                                      const std::vector<std::uint8_t>& rgb) {
+        // One frame can serve several requested times that fall before it.
+        while (next < timesMs.size() && showMs >= static_cast<double>(timesMs[next])) {
+            const std::string path = outDir + "/shot_" + std::to_string(timesMs[next]) + ".png";
+            if (SavePicture(path, rgb, settings.width, settings.height)) {
+                std::printf("%s\n", path.c_str());
+            } else {
+                std::fprintf(stderr, "partyplace: could not write %s\n", path.c_str());
+                writeFailed = true;
+            }
+            ++next;
+        }
+        return next < timesMs.size();
+    };
+    if (timesMs.empty()) return 0;
+    std::error_code error;
+    std::filesystem::create_directories(outDir, error);
+    const int status = RunOffscreenShow(settings, wanted, consume);
+    return status != 0 ? status : (writeFailed ? 1 : 0);
+}

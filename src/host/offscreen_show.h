@@ -1,0 +1,36 @@
+// Plays the show off screen with a fixed time step, through the same DrawFrame as the window,
+// and hands chosen frames to a consumer: PNG stills (--shot) or a video encoder (--capture).
+// Deterministic: show time of frame i is exactly i / fps seconds, so the same build gives the
+// same frames. No loading-screen pause; no sound device.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct OffscreenSettings {
+    int width = 1024;
+    int height = 768;
+    int fps = 60;
+};
+
+// Called with the frame index, its show time and its RGB pixels (top row first). Returns false
+// to stop the run.
+using FrameConsumer =
+    std::function<bool(std::int64_t frame, double showMs, const std::vector<std::uint8_t>& rgb)>;
+// Says whether frame (at showMs) should be read back and handed to the consumer.
+using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
+
+// The exit status of a run ended by Ctrl-C (or any other request to quit).
+constexpr int kInterruptedStatus = 130;
+
+// Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
+// returns false or the user interrupts. Returns a process exit status (0 on success,
+// kInterruptedStatus after an interrupt); failures are printed.
+int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
+                     const FrameConsumer& consume);
+
+// --shot: writes outDir/shot_<ms>.png for the first frame at or after each time.
+int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> timesMs,
+                const std::string& outDir);

@@ -1,0 +1,146 @@
+// The real program without --mode on a 1024x768 X screen of its own: the mode dialog comes
+// first, 40 pixels below the screen's centre; Enter starts the show in the preselected (desktop)
+// mode, Escape ends the program with status 0 before any show window opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Starts Xvfb with one 1024x768 screen on a free display and points DISPLAY at it while the
+// test runs (the child takes its DISPLAY from this process).
+class MiniScreenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = MakeTempFolder("dialog");
+        fs::copy_file(PARTYPLACE_BINARY, folder_ / "partyplace");
+        server_ = std::make_unique<ChildProcess>(
+            "/usr/bin/Xvfb",
+            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
+                                     "1024x768x24"},
+            std::vector<std::string>{}, folder_);
+        ASSERT_TRUE(server_->Started());
+        // -displayfd writes the display number it chose once the server accepts clients.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        std::smatch number;
+        std::string output;
+        while (std::chrono::steady_clock::now() < end) {
+            output = server_->Output();
+            if (std::regex_search(output, number, std::regex(R"((^|\n)(\d+)\n)"))) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << output;
+        display_ = ":" + number[2].str();
+        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
+        setenv("DISPLAY", display_.c_str(), 1);
+    }
+
+    void TearDown() override {
+        if (oldDisplay_) {
+            setenv("DISPLAY", oldDisplay_->c_str(), 1);
+        } else {
+            unsetenv("DISPLAY");
+        }
+        server_.reset();  // ends the server
+        fs::remove_all(folder_);
+    }
+
+    std::unique_ptr<ChildProcess> StartShow() {
+        return std::make_unique<ChildProcess>(
+            (folder_ / "partyplace").string(), std::vector<std::string>{},
+            std::vector<std::string>{"SDL_AUDIODRIVER=disk",
+                                     "SDL_DISKAUDIOFILE=" + (folder_ / "audio.raw").string()},
+            folder_);
+    }
+
+    // The visible window of the process, waiting for it; empty after the deadline.
+    static std::string WaitForWindowOf(pid_t pid, std::chrono::seconds deadline) {
+        const auto end = std::chrono::steady_clock::now() + deadline;
+        while (std::chrono::steady_clock::now() < end) {
+            const std::string id = CommandOutput("xdotool search --onlyvisible --pid " +
+                                                 std::to_string(pid) + " 2>/dev/null | head -n 1");
+            if (!id.empty()) return id;
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return {};
+    }
+
+    static void Press(const std::string& window, const std::string& key) {
+        CommandOutput("xdotool windowfocus --sync " + window + " key " + key);
+    }
+
+    fs::path folder_;
+
+  private:
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+    std::optional<std::string> oldDisplay_;
+};
+
+TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutAShow) {
+    auto show = StartShow();
+    ASSERT_TRUE(show->Started());
+    const std::string dialog = WaitForWindowOf(show->Pid(), std::chrono::seconds(30));
+    ASSERT_FALSE(dialog.empty()) << show->Output();
+    EXPECT_EQ(CommandOutput("xdotool getwindowgeometry " + dialog + " | tail -n 2"),
+              "  Position: 312,304 (screen: 0)\n  Geometry: 400x240");
+
+    Press(dialog, "Escape");
+    bool showWindowSeen = false;
+    for (int i = 0; i < 200 && show->Running(); ++i) {
+        showWindowSeen |= !CommandOutput("xdotool search --name '^OpenGL$' 2>/dev/null").empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(show->Wait(std::chrono::seconds(10)), 0) << show->Output();
+    EXPECT_FALSE(showWindowSeen);
+}
+
+TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
+    auto show = StartShow();
+    ASSERT_TRUE(show->Started());
+    const std::string dialog = WaitForWindowOf(show->Pid(), std::chrono::seconds(30));
+    ASSERT_FALSE(dialog.empty()) << show->Output();
+    Press(dialog, "Return");
+
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60));
+    ASSERT_FALSE(window.empty()) << show->Output();
+    EXPECT_TRUE(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(show->Pid()) +
+                              " 2>/dev/null")
+                    .find(dialog) == std::string::npos)
+        << "the dialog is still on the screen";
+    EXPECT_EQ(CommandOutput("xdotool getwindowgeometry " + window + " | grep Geometry"),
+              "  Geometry: 1024x768");
+    // Escape counts while it is held once frames run; a tap during loading is dropped.
+    CommandOutput("xdotool windowfocus --sync " + window + " keydown Escape");
+    EXPECT_EQ(show->Wait(std::chrono::seconds(30)), 0) << show->Output();
+    CommandOutput("xdotool keyup Escape");
+}
+
+}  // namespace
+
+// Video starts on SDL's off-screen driver, but the dialog has no display to open on: the
+// program says so in one line and ends with status 1 instead of waiting for a choice.
+TEST(ModeDialogWithoutDisplayTest, NamesTheProblemAndEndsWithStatusOne) {
+    const fs::path folder = MakeTempFolder("nodisplay");
+    std::optional<std::string> oldDisplay;
+    if (const char* old = std::getenv("DISPLAY")) oldDisplay = old;
+    unsetenv("DISPLAY");
+    ChildProcess show(PARTYPLACE_BINARY, {},
+                      {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy", "WAYLAND_DISPLAY="},
+                      folder);
+    if (oldDisplay) setenv("DISPLAY", oldDisplay->c_str(), 1);
+    ASSERT_TRUE(show.Started());
+    EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 1) << show.Output();
+    EXPECT_NE(show.Output().find("partyplace: the display-mode dialog cannot open"),
+              std::string::npos)
+        << show.Output();
+    fs::remove_all(folder);
+}

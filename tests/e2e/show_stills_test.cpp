@@ -1,0 +1,208 @@
+// The timeline as a viewer sees it: stills of the real program (--shot) over a tiny data folder
+// of pictures in known colours, an empty hall and a camera fixed on the big screen.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "assets/image_buffer.h"
+#include "process.h"
+#include "support/bytes.h"
+#include "support/test_pictures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+
+constexpr int kWidth = 256;  // a quarter of the 1024x768 layout
+constexpr int kHeight = 192;
+
+void SolidPicture(const fs::path& path, Rgb colour, int width = 16, int height = 16) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < width * height; ++i) {
+        for (int c : colour) bytes.push_back(static_cast<std::uint8_t>(c));
+    }
+    fs::create_directories(path.parent_path());
+    ASSERT_TRUE(WriteTestPicture(path.string(), width, height, 3, bytes)) << path;
+}
+
+// A camera that stands still in front of the big screen and looks at its centre.
+void ScreenCameraRoute(const fs::path& folder) {
+    fs::create_directories(folder);
+    Bytes camera;
+    camera.U16(1).U32(0).Vec(-2.35f, 27.174f, 0.0f);
+    camera.U16(0);
+    camera.U16(1).U32(0).Vec(-2.35f, 27.174f, -71.5f);
+    camera.WriteTo((folder / "cam0.sgc").string());
+    std::ofstream((folder / "cameras_time.cfg").string()) << "1\nfront 0\n";
+}
+
+// progress40 (opening) is one colour; the intro picture is red over green; the first title is
+// blue behind a half-grey mask; morvik's frame 0 is green and its other frames red; the final
+// scroll is a vertical ramp. Everything else is left out, as a broken install would.
+fs::path WriteTinyShow() {
+    const fs::path folder = MakeTempFolder("stills");
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    const fs::path data = folder / "data";
+    SolidPicture(data / "2d/progress40.jpg", {40, 80, 120});
+    std::vector<std::uint8_t> intro = TwoBandPicture(16, 16, {200, 0, 0}, {0, 200, 0});
+    EXPECT_TRUE(WriteTestPicture((data / "2d/intro_screen.jpg").string(), 16, 16, 3, intro));
+    SolidPicture(data / "2d/title.png", {0, 0, 200});
+    SolidPicture(data / "2d/title_maska.jpg", {128, 128, 128});
+    std::vector<std::uint8_t> ramp;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 4; ++x) ramp.insert(ramp.end(), 3, static_cast<std::uint8_t>(y * 4));
+    }
+    EXPECT_TRUE(WriteTestPicture((data / "2d/scroll.jpg").string(), 4, 64, 3, ramp));
+    for (int k = 0; k < 87; ++k) {
+        char name[64];
+        std::snprintf(name, sizeof name, "image_anims/morvik/morvik_%03d.jpg", k);
+        SolidPicture(data / name, k == 0 ? Rgb{0, 200, 0} : Rgb{200, 0, 0}, 8, 8);
+    }
+    fs::create_directories(data / "scenes");
+    Bytes().U16(0).U16(0).WriteTo((data / "scenes/partyplace.sgo").string());
+    for (const char* route : {"00_creditsy", "01_morvik", "02_krzesla"}) {
+        ScreenCameraRoute(data / "cam_routes" / route);
+    }
+    return folder;
+}
+
+struct Still {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgb;
+    Rgb At(int x, int y) const {  // y from the top
+        const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+};
+
+// Runs the program in folder for stills at the given times; fails the test when it fails.
+std::map<std::int64_t, Still> Shots(const fs::path& folder, const std::vector<std::int64_t>& times,
+                                    int fps, int width = kWidth, int height = kHeight) {
+    std::string list;
+    for (std::int64_t t : times) list += (list.empty() ? "" : ",") + std::to_string(t);
+    const fs::path out = folder / "out";
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--shot", list, "--out", out.string(), "--fps", std::to_string(fps),
+                       "--size", std::to_string(width) + "x" + std::to_string(height)},
+                      {}, folder);
+    EXPECT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
+    std::map<std::int64_t, Still> stills;
+    for (std::int64_t t : times) {
+        const fs::path file = out / ("shot_" + std::to_string(t) + ".png");
+        auto picture = DecodePicture(file.string().c_str());
+        EXPECT_TRUE(picture) << file;
+        if (!picture) continue;
+        EXPECT_EQ(picture->width, width);
+        EXPECT_EQ(picture->height, height);
+        stills[t] = Still{picture->width, picture->height, picture->bytes};
+    }
+    return stills;
+}
+
+void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance, const std::string& what) {
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(actual[c], expected[c], tolerance)
+            << what << " channel " << c << ": (" << actual[0] << ", " << actual[1] << ", "
+            << actual[2] << ")";
+    }
+}
+
+class ShowStillsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { folder_ = new fs::path(WriteTinyShow()); }
+    static void TearDownTestSuite() {
+        fs::remove_all(*folder_);
+        delete folder_;
+    }
+    static fs::path* folder_;
+};
+fs::path* ShowStillsTest::folder_ = nullptr;
+
+// Points of a 256x192 still: the band runs from y 12 to 179; the big screen covers about
+// x 66-191, y 49-143 from the fixed camera.
+constexpr int kTopBarY = 4;
+constexpr int kBottomBarY = 186;
+constexpr int kLeftOfScreenX = 8;
+
+}  // namespace
+
+TEST_F(ShowStillsTest, OpeningPictureBrightensToWhiteInsideBlackBars) {
+    auto stills = Shots(*folder_, {20, 1500}, 50);
+    ExpectNear(stills[20].At(128, 96), {40, 80, 120}, 8, "opening at 20 ms");
+    ExpectNear(stills[1500].At(128, 96), {40 + 128, 80 + 128, 120 + 128}, 8, "opening at 1500 ms");
+    for (std::int64_t t : {20, 1500}) {
+        ExpectNear(stills[t].At(128, kTopBarY), {0, 0, 0}, 0, "top bar");
+        ExpectNear(stills[t].At(128, kBottomBarY), {0, 0, 0}, 0, "bottom bar");
+    }
+}
+
+TEST_F(ShowStillsTest, BigScreenShowsItsPictureUprightAndFlashesAddWhiteToTheBandOnly) {
+    auto stills = Shots(*folder_, {5000, 9980, 10480, 10980}, 50);
+    const Still& screen = stills[5000];
+    EXPECT_GT(screen.At(128, 70)[0], 150) << "red half on top";
+    EXPECT_LT(screen.At(128, 70)[1], 40);
+    EXPECT_GT(screen.At(128, 125)[1], 150) << "green half below";
+    EXPECT_LT(screen.At(128, 125)[0], 40);
+    ExpectNear(screen.At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "hall beside the screen");
+
+    ExpectNear(stills[9980].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms before a flash");
+    ExpectNear(stills[10480].At(kLeftOfScreenX, 96), {255, 255, 255}, 1, "flash centre");
+    ExpectNear(stills[10980].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms after a flash");
+    ExpectNear(stills[10480].At(kLeftOfScreenX, kTopBarY), {0, 0, 0}, 0, "bar during a flash");
+}
+
+TEST_F(ShowStillsTest, TitleMasksTheFrameAndAddsItsPictureAsItFadesIn) {
+    // Title 0 covers x 69-186, y 58-133 here; (100, 70) lies over the screen's red half.
+    auto stills = Shots(*folder_, {12000, 12500, 13000, 15000}, 50);
+    const Rgb before = stills[12000].At(100, 70);
+    EXPECT_GT(before[0], 150);
+    EXPECT_LT(before[2], 10) << "no title yet at 12000 ms";
+    struct Case {
+        std::int64_t ms;
+        int blue;
+    } cases[] = {{12500, 50}, {13000, 100}, {15000, 200}};
+    for (const Case& c : cases) {
+        const Rgb pixel = stills[c.ms].At(100, 70);
+        EXPECT_NEAR(pixel[0], before[0] / 2, 10) << c.ms << " ms: the mask halves the frame";
+        EXPECT_NEAR(pixel[2], c.blue, 12) << c.ms << " ms: the picture is added";
+    }
+}
+
+TEST_F(ShowStillsTest, SharedSequenceContinuesIntoTheNextRoutine) {
+    auto stills = Shots(*folder_, {55020, 63020}, 50);
+    EXPECT_GT(stills[55020].At(128, 96)[1], 150) << "routine 2 starts on frame 0 (green)";
+    EXPECT_GT(stills[63020].At(128, 96)[0], 150)
+        << "routine 3 goes on mid-sequence (red), not from frame 0";
+}
+
+TEST_F(ShowStillsTest, FinalScrollerMovesThenStandsStill) {
+    auto stills = Shots(*folder_, {250000, 306000, 320000}, 10, 64, 48);
+    EXPECT_NE(stills[250000].rgb, stills[306000].rgb);
+    EXPECT_EQ(stills[306000].rgb, stills[320000].rgb);
+}
+
+TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamed) {
+    const fs::path folder = MakeTempFolder("nodata");
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    const fs::path out = folder / "out";
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--shot", "1000,4000,56000,64000,88000,98000,138000,158000,168000,192000,"
+                                 "240000",
+                       "--out", out.string(), "--fps", "10", "--size", "64x48"},
+                      {}, folder);
+    ASSERT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
+    int written = 0;
+    for (const auto& entry : fs::directory_iterator(out)) written += entry.path().extension() == ".png";
+    EXPECT_EQ(written, 11);
+    const std::string log = show.Output();
+    for (const char* named : {"data/2d/progress40.jpg", "data/scenes/partyplace.sgo",
+                              "cam_routes/00_creditsy", "morvik_000.jpg", "data/2d/scroll.jpg"}) {
+        EXPECT_NE(log.find(named), std::string::npos) << named << " not named in:\n" << log.substr(0, 2000);
+    }
+    fs::remove_all(folder);
+}

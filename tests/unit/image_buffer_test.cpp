@@ -1,0 +1,150 @@
+// Pixel-buffer helpers and picture decoding into owned buffers and bottom-up BGR bitmaps.
+#include "assets/image_buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "assets/warning.h"
+#include "support/scratch_folder.h"
+#include "support/test_pictures.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+TEST(FlipRows, ReversesRowOrderAndKeepsAnOddMiddleRow) {
+    struct Case {
+        const char* name;
+        std::uint16_t stride;
+        std::uint16_t rows;
+        Bytes before;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {"single row unchanged", 3, 1, {1, 2, 3}, {1, 2, 3}},
+        {"two rows swap", 2, 2, {1, 2, 3, 4}, {3, 4, 1, 2}},
+        {"odd count keeps middle", 2, 3, {1, 2, 3, 4, 5, 6}, {5, 6, 3, 4, 1, 2}},
+        {"four rows", 1, 4, {1, 2, 3, 4}, {4, 3, 2, 1}},
+        {"no rows", 4, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = c.before;
+        FlipRows(bytes.data(), c.stride, c.rows);
+        EXPECT_EQ(bytes, c.after);
+    }
+}
+
+TEST(SwapRedBlue, ExchangesFirstAndThirdByteOfEachPixelOnly) {
+    Bytes bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    SwapRedBlue(bytes.data(), 2);
+    EXPECT_EQ(bytes, (Bytes{3, 2, 1, 6, 5, 4, 7, 8, 9})) << "the third pixel is outside the count";
+    SwapRedBlue(bytes.data(), 0);
+    EXPECT_EQ(bytes, (Bytes{3, 2, 1, 6, 5, 4, 7, 8, 9}));
+}
+
+class PictureFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previous = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
+    }
+    void TearDown() override { SetWarningSink(previous); }
+
+    ScratchFolder folder;
+    std::vector<Warning> warnings;
+    WarningSink previous;
+};
+
+// 3 x 2 picture, top row red/green/blue, bottom row white/black/grey.
+const Bytes kTopDownRgb = {255, 0, 0, 0, 255, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 90, 90, 90};
+
+TEST_F(PictureFileTest, DecodePictureGivesRgbTopRowFirstWhateverTheSourceLayout) {
+    const std::string rgb = folder.Path("rgb.png");
+    ASSERT_TRUE(WriteTestPicture(rgb, 3, 2, 3, kTopDownRgb));
+    const std::string grey = folder.Path("grey.png");
+    ASSERT_TRUE(WriteTestPicture(grey, 2, 1, 1, {10, 200}));
+    const std::string rgba = folder.Path("rgba.png");
+    ASSERT_TRUE(WriteTestPicture(rgba, 1, 1, 4, {1, 2, 3, 128}));
+    const std::string paletted = folder.Path("paletted.png");
+    ASSERT_TRUE(WriteTestPicture(paletted, 2, 1, 3, {200, 0, 0, 0, 0, 200}, true));
+
+    struct Case {
+        std::string path;
+        PixelLayout layout;
+        int width, height, bytesPerPixel;
+        Bytes bytes;
+    };
+    const Case cases[] = {
+        {rgb, PixelLayout::Rgb, 3, 2, 3, kTopDownRgb},
+        {rgb, PixelLayout::Own, 3, 2, 3, kTopDownRgb},
+        {grey, PixelLayout::Rgb, 2, 1, 3, {10, 10, 10, 200, 200, 200}},
+        {grey, PixelLayout::Own, 2, 1, 1, {10, 200}},
+        {rgba, PixelLayout::Rgb, 1, 1, 3, {1, 2, 3}},
+        {rgba, PixelLayout::Own, 1, 1, 4, {1, 2, 3, 128}},
+        {paletted, PixelLayout::Own, 2, 1, 3, {200, 0, 0, 0, 0, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + (c.layout == PixelLayout::Rgb ? " as RGB" : " as own"));
+        const auto picture = DecodePicture(c.path.c_str(), c.layout);
+        ASSERT_TRUE(picture.has_value());
+        EXPECT_EQ(picture->width, c.width);
+        EXPECT_EQ(picture->height, c.height);
+        EXPECT_EQ(picture->bytesPerPixel, c.bytesPerPixel);
+        EXPECT_EQ(picture->bytes, c.bytes);
+    }
+}
+
+TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
+    const std::string corrupt =
+        folder.Write("corrupt.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'b', 'r', 'o', 'k', 'e', 'n'});
+    const std::string empty = folder.Write("empty.png", {});
+    struct Case {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {folder.Path("missing.jpg"), "could not open file"},
+        {corrupt, "JPEG decoder failed (corrupt or truncated file)"},
+        {empty, "empty or invalid file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string failure;
+        EXPECT_FALSE(DecodePicture(c.path.c_str(), PixelLayout::Rgb, &failure).has_value());
+        EXPECT_EQ(failure, c.reason);
+    }
+}
+
+TEST_F(PictureFileTest, LoadBitmapGivesBottomUpBgr) {
+    const std::string path = folder.Path("dialog.png");
+    ASSERT_TRUE(WriteTestPicture(path, 3, 2, 3, kTopDownRgb));
+    const platform::Bitmap bitmap = LoadBitmap(path.c_str(), 3, 2);
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.height, 2);
+    EXPECT_EQ(bitmap.bgrBottomUp,
+              (Bytes{255, 255, 255, 0, 0, 0, 90, 90, 90, 0, 0, 255, 0, 255, 0, 255, 0, 0}));
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(PictureFileTest, LoadBitmapOfAMissingOrOddPictureWarnsAndStaysUsable) {
+    const platform::Bitmap missing = LoadBitmap(folder.Path("setup.jpg").c_str(), 400, 200);
+    EXPECT_EQ(missing.width, 0);
+    EXPECT_EQ(missing.height, 0);
+    EXPECT_TRUE(missing.bgrBottomUp.empty());
+
+    const std::string odd = folder.Path("odd.png");
+    ASSERT_TRUE(WriteTestPicture(odd, 3, 2, 3, kTopDownRgb));
+    const platform::Bitmap bitmap = LoadBitmap(odd.c_str(), 400, 200);
+    EXPECT_EQ(bitmap.width, 3);
+    EXPECT_EQ(bitmap.height, 2);
+    EXPECT_EQ(bitmap.bgrBottomUp.size(), 3u * 2u * 3u);
+
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].subsystem, "picture");
+    EXPECT_EQ(warnings[0].reason, "could not open file");
+    EXPECT_EQ(warnings[1].file, odd);
+    EXPECT_EQ(warnings[1].reason, "picture is 3x2, expected 400x200");
+}
+
+}  // namespace

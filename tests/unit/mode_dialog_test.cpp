@@ -1,0 +1,197 @@
+// The display-mode dialog's logic without a window: entry text, list order, where the desktop's
+// mode is preselected, the parse of the chosen entry, the dialog's place and its picture.
+#include "host/mode_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assets/warning.h"
+#include "support/scratch_folder.h"
+#include "support/test_pictures.h"
+
+namespace {
+
+using Entries = std::vector<std::string>;
+
+TEST(ModeEntryText, FormatsEveryFieldAndRoundTripsThroughTheParse) {
+    const struct {
+        platform::VideoMode mode;
+        const char* text;
+    } cases[] = {
+        {{1024, 768, 32, 85}, "1024x768x32bpp 85Hz"},
+        {{640, 480, 16, 0}, "640x480x16bpp 0Hz"},
+        {{1920, 1080, 24, 144}, "1920x1080x24bpp 144Hz"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatModeEntry(c.mode), c.text);
+        DisplayModeRecord parsed;
+        EXPECT_EQ(ParseModeEntry(c.text, parsed), 4) << c.text;
+        EXPECT_EQ(parsed.width, c.mode.width) << c.text;
+        EXPECT_EQ(parsed.height, c.mode.height) << c.text;
+        EXPECT_EQ(parsed.bitsPerPixel, c.mode.bitsPerPixel) << c.text;
+        EXPECT_EQ(parsed.refreshRate, c.mode.refreshRate) << c.text;
+    }
+}
+
+TEST(ModeEntryText, ParseLeavesFieldsTheTextDoesNotHold) {
+    const struct {
+        const char* text;
+        int fields;
+        DisplayModeRecord expected;
+    } cases[] = {
+        {"800x600", 2, {800, 600, 7, 9}},
+        {"x", 0, {5, 6, 7, 9}},
+        {"", 0, {5, 6, 7, 9}},
+        {"1024x768x32bpp", 3, {1024, 768, 32, 9}},
+    };
+    for (const auto& c : cases) {
+        DisplayModeRecord mode{5, 6, 7, 9};
+        EXPECT_EQ(ParseModeEntry(c.text, mode), c.fields) << c.text;
+        EXPECT_EQ(mode.width, c.expected.width) << c.text;
+        EXPECT_EQ(mode.height, c.expected.height) << c.text;
+        EXPECT_EQ(mode.bitsPerPixel, c.expected.bitsPerPixel) << c.text;
+        EXPECT_EQ(mode.refreshRate, c.expected.refreshRate) << c.text;
+    }
+}
+
+TEST(ModeEntryOrder, SortsAsTextNotByNumberAndKeepsDuplicates) {
+    Entries entries = {
+        "800x600x32bpp 60Hz",  "640x480x32bpp 60Hz",  "1024x768x32bpp 85Hz", "640x480x8bpp 60Hz",
+        "640x480x32bpp 120Hz", "1024x768x16bpp 60Hz", "640x480x32bpp 60Hz",  "1280x1024x32bpp 60Hz",
+    };
+    SortModeEntries(entries);
+    const Entries expected = {
+        "1024x768x16bpp 60Hz", "1024x768x32bpp 85Hz", "1280x1024x32bpp 60Hz", "640x480x32bpp 120Hz",
+        "640x480x32bpp 60Hz",  "640x480x32bpp 60Hz",  "640x480x8bpp 60Hz",    "800x600x32bpp 60Hz",
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(ModeEntryOrder, IgnoresCase) {
+    Entries entries = {"abc", "ABD", "Abb"};
+    SortModeEntries(entries);
+    EXPECT_EQ(entries, (Entries{"Abb", "abc", "ABD"}));
+}
+
+TEST(ModeEntrySearch, FindsTheFirstPrefixMatchAfterTheStartAndWraps) {
+    const Entries list = {
+        "1024x768x32bpp 60Hz",  // 0
+        "1024x768x32bpp 60Hz",  // 1
+        "1024x768x32bpp 60Hz",  // 2
+        "640x480x32bpp 60Hz",   // 3
+        "800x600x32bpp 60Hz",   // 4
+        "800x600x32bpp 60Hz",   // 5
+    };
+    const struct {
+        const char* name;
+        Entries entries;
+        std::string text;
+        int start;
+        std::optional<int> expected;
+    } cases[] = {
+        {"duplicates: first after index 0", list, "1024x768x32bpp 60Hz", 0, 1},
+        {"index 0 only when nothing later matches", list, "1024x768x32bpp 60Hz", 2, 0},
+        {"only index 0 matches", {"a", "b", "c"}, "a", 0, 0},
+        {"unique later entry", list, "640x480x32bpp 60Hz", 0, 3},
+        {"prefix of an entry", list, "800x600", 0, 4},
+        {"case is ignored", list, "800X600X32BPP 60hz", 0, 4},
+        {"wraps past the end", list, "640x480", 4, 3},
+        {"start itself is searched last", list, "640x480", 3, 3},
+        {"a negative start searches from the top", list, "1024x768", -1, 0},
+        {"no match", list, "1280x1024x32bpp 60Hz", 0, std::nullopt},
+        {"longer than every entry", list, "800x600x32bpp 60Hz and more", 0, std::nullopt},
+        {"empty list", {}, "640x480", 0, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FindModeEntry(c.entries, c.text, c.start), c.expected) << c.name;
+    }
+}
+
+TEST(ModeDialogPlace, HalvesTheUnsignedDifferencesByAShift) {
+    const struct {
+        int width, height, x, y;
+    } cases[] = {
+        {1024, 768, 312, 304},  {1280, 1024, 440, 432},
+        {1920, 1080, 760, 460}, {1025, 769, 312, 304},  // odd differences round down
+        {400, 160, 0, 0},
+    };
+    for (const auto& c : cases) {
+        const DialogOrigin origin = ModeDialogOrigin(c.width, c.height);
+        EXPECT_EQ(origin.x, c.x) << c.width << "x" << c.height;
+        EXPECT_EQ(origin.y, c.y) << c.width << "x" << c.height;
+    }
+}
+
+// LoadDialogPicture reads data/2d/setup.jpg from the working directory; each test gets a fresh
+// one and collects the warnings.
+class DialogPictureTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        previousFolder = std::filesystem::current_path();
+        std::filesystem::create_directories(folder.Path("data/2d"));
+        std::filesystem::current_path(folder.Root());
+        previousSink = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
+    }
+    void TearDown() override {
+        SetWarningSink(previousSink);
+        std::filesystem::current_path(previousFolder);
+    }
+
+    // Writes a JPEG whose top half is red and bottom half blue.
+    static void WriteSplitPicture(int width, int height) {
+        std::vector<std::uint8_t> rgbTopDown(static_cast<std::size_t>(width) * height * 3);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                std::uint8_t* p = &rgbTopDown[(static_cast<std::size_t>(y) * width + x) * 3];
+                const bool top = y < height / 2;
+                p[0] = top ? 255 : 0;
+                p[2] = top ? 0 : 255;
+            }
+        }
+        ASSERT_TRUE(WriteTestPicture("data/2d/setup.jpg", width, height, 3, rgbTopDown));
+    }
+
+    ScratchFolder folder;
+    std::filesystem::path previousFolder;
+    WarningSink previousSink;
+    std::vector<Warning> warnings;
+};
+
+TEST_F(DialogPictureTest, DecodesBottomRowFirstInBlueGreenRedOrder) {
+    WriteSplitPicture(400, 200);
+    const platform::Bitmap picture = LoadDialogPicture();
+    ASSERT_EQ(picture.width, 400);
+    ASSERT_EQ(picture.height, 200);
+    ASSERT_EQ(picture.bgrBottomUp.size(), 400u * 200u * 3u);
+    EXPECT_TRUE(warnings.empty());
+    // First stored row is the picture's bottom row (blue), the last its top row (red).
+    const std::uint8_t* bottomLeft = &picture.bgrBottomUp[0];
+    const std::uint8_t* topLeft = &picture.bgrBottomUp[199u * 400u * 3u];
+    EXPECT_GT(bottomLeft[0], 200);  // blue first
+    EXPECT_LT(bottomLeft[2], 60);
+    EXPECT_LT(topLeft[0], 60);
+    EXPECT_GT(topLeft[2], 200);  // red last
+}
+
+TEST_F(DialogPictureTest, OtherSizeIsKeptAndWarnedAbout) {
+    WriteSplitPicture(64, 32);
+    const platform::Bitmap picture = LoadDialogPicture();
+    EXPECT_EQ(picture.width, 64);
+    EXPECT_EQ(picture.height, 32);
+    EXPECT_EQ(picture.bgrBottomUp.size(), 64u * 32u * 3u);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].file, "data/2d/setup.jpg");
+}
+
+TEST_F(DialogPictureTest, MissingFileGivesAnEmptyPictureAndOneWarning) {
+    const platform::Bitmap picture = LoadDialogPicture();
+    EXPECT_EQ(picture.width, 0);
+    EXPECT_TRUE(picture.bgrBottomUp.empty());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].file, "data/2d/setup.jpg");
+}
+
+}  // namespace
