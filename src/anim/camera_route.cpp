@@ -72,9 +72,10 @@ void CameraView::LookAt(const Vec3& target) {
     }
 }
 
-void CameraPath::LoadFile(const char* fileName) {
+void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
     eyeTrack.Release();
     targetTrack.Release();
+    if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
     BinaryReader reader;
     if (!reader.Open(fileName)) {
         Warn("camera", fileName, "could not open file");
@@ -87,6 +88,8 @@ void CameraPath::LoadFile(const char* fileName) {
     }
     if (!complete) {
         Warn("camera", fileName, "file ends early; keys read so far are kept");
+    } else if (bytesAfterEnd != nullptr) {
+        *bytesAfterEnd = reader.CountRemainingBytes();
     }
     reader.Close();
 }
@@ -111,21 +114,20 @@ std::int32_t CameraSet::CameraAt(float sceneMs) const {
     return -1;
 }
 
-void CameraSet::Load(const char* fileName) {
-    cameras.clear();
-    startTimes.clear();
+std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
+    std::vector<std::uint32_t> startTimes;
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
         Warn("camera", fileName, "could not open file");
-        return;
+        return startTimes;
     }
     unsigned declared = 0;
     if (std::fscanf(file, "%u", &declared) != 1) {
         Warn("camera", fileName, "no camera count at the start");
         std::fclose(file);
-        return;
+        return startTimes;
     }
-    // Cameras are added as their entries are read, so a huge count costs nothing up front.
+    // Entries are kept as they are read, so a huge count costs nothing up front.
     for (unsigned i = 0; i < declared; ++i) {
         unsigned startTime = 0;
         if (std::fscanf(file, "%*s %u", &startTime) != 1) {
@@ -134,11 +136,19 @@ void CameraSet::Load(const char* fileName) {
                      std::to_string(i));
             break;
         }
-        char cameraFile[32];
-        std::snprintf(cameraFile, sizeof cameraFile, "cam%u.sgc", i);
-        cameras.emplace_back();
         startTimes.push_back(startTime);
-        cameras.back().LoadFile(cameraFile);
     }
     std::fclose(file);
+    return startTimes;
+}
+
+std::string CameraFileName(std::uint32_t index) { return "cam" + std::to_string(index) + ".sgc"; }
+
+void CameraSet::Load(const char* fileName) {
+    startTimes = ReadCameraTimes(fileName);
+    cameras.clear();
+    cameras.resize(startTimes.size());
+    for (std::uint32_t i = 0; i < count(); ++i) {
+        cameras[i].LoadFile(CameraFileName(i).c_str());
+    }
 }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "anim/key_track.h"
@@ -33,8 +34,9 @@ public:
     KeyTrack eyeTrack;     // only the position of each key is used
     KeyTrack targetTrack;  // likewise
 
-    // Reads one camera file: eye keys, an ignored 16-bit field, target keys.
-    void LoadFile(const char* fileName);
+    // Reads one camera file: eye keys, an ignored 16-bit field, target keys. With bytesAfterEnd,
+    // the bytes after the last target key are counted into it (0 for a file that ended early).
+    void LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd = nullptr);
     // Evaluates both tracks at sceneMs (truncated) and looks at the target. A track without
     // keys leaves its value alone: no eye keys keeps eye, no target keys keeps yaw and pitch.
     void Update(float sceneMs);
@@ -47,8 +49,8 @@ public:
 
     std::uint32_t count() const { return static_cast<std::uint32_t>(cameras.size()); }
 
-    // Reads the route's text file (a count, then per camera a label and a start time) and
-    // every camera file it names, from the working directory.
+    // Reads the route's text file (ReadCameraTimes) and the camera file of every entry
+    // (CameraFileName), from the working directory.
     void Load(const char* fileName);
     // From the last camera down, the first whose start time lies strictly before sceneMs;
     // −1 when no camera has started.
@@ -56,3 +58,11 @@ public:
     // Updates the camera of CameraAt and applies its view; with none, the matrix is left alone.
     void Place(float sceneMs);
 };
+
+// The start times in a route's text file: a count, then per camera a label (skipped) and a
+// start time, all separated by blanks or line ends. Reads at most the declared count of entries;
+// a file that cannot be opened, has no count or holds fewer entries is named in one warning, and
+// the entries read are returned.
+std::vector<std::uint32_t> ReadCameraTimes(const char* fileName);
+// The file of camera index: "cam<index>.sgc", decimal without leading zeros.
+std::string CameraFileName(std::uint32_t index);

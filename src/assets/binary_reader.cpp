@@ -21,6 +21,16 @@ bool BinaryReader::ReadBytes(void* destination, std::uint32_t count) {
     return false;
 }
 
+std::uint64_t BinaryReader::CountRemainingBytes() {
+    std::uint8_t scratch[4096];
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t got = file_.Read(scratch, sizeof scratch);
+        total += got;
+        if (got < sizeof scratch) return total;
+    }
+}
+
 std::uint8_t BinaryReader::ReadU8() {
     std::uint8_t byte = 0;
     ReadBytes(&byte, 1);

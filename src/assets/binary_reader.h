@@ -28,6 +28,10 @@ class BinaryReader {
     std::uint32_t ReadU32();
     float ReadF32();  // the four bytes are the IEEE 754 bit pattern
 
+    // Reads the rest of the file and returns how many bytes it held (0 with nothing open), for
+    // checks that a file holds nothing after its last record. RanShort() is left as it was.
+    std::uint64_t CountRemainingBytes();
+
     // True once any read since the last successful Open got fewer bytes than it asked for.
     bool RanShort() const { return ranShort_; }
 

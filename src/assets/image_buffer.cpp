@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 #include "assets/devil.h"
 #include "assets/warning.h"
@@ -53,8 +54,38 @@ ILenum WantedFormat(PixelLayout layout) {
     }
 }
 
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// True for a PNG file whose chunks do not all lie whole inside it up to IEND. DevIL's PNG reader
+// ignores short reads, so libpng goes on reading stale bytes and, with a file cut inside its
+// first chunks, never returns; such a file must not reach it.
+bool IsBrokenPng(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::uint8_t signature[sizeof kPngSignature] = {};
+    if (!in.read(reinterpret_cast<char*>(signature), sizeof signature) ||
+        std::memcmp(signature, kPngSignature, sizeof signature) != 0) {
+        return false;  // not a PNG: DevIL's own checks apply
+    }
+    for (;;) {
+        std::uint8_t head[8];  // big-endian length, then the chunk type
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
+        const std::uint32_t length = (std::uint32_t{head[0]} << 24) |
+                                     (std::uint32_t{head[1]} << 16) |
+                                     (std::uint32_t{head[2]} << 8) | std::uint32_t{head[3]};
+        if (length > 0x7FFFFFFFu) return true;
+        // The chunk's data and its 4-byte CRC must follow in full.
+        in.seekg(static_cast<std::streamoff>(length) + 4 - 1, std::ios::cur);
+        if (!in || in.get() == std::char_traits<char>::eof()) return true;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return false;
+    }
+}
+
 std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
                                                std::string& failure) {
+    if (IsBrokenPng(path)) {
+        failure = "PNG file ends inside a chunk or before its end chunk (cut short?)";
+        return std::nullopt;
+    }
     if (!ilLoadImage(path)) {
         failure = TakeDevILError();
         return std::nullopt;
@@ -102,6 +133,18 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
     ilBindImage(0);
     ilDeleteImages(1, &image);
     if (!picture && failure != nullptr) *failure = reason;
+    return picture;
+}
+
+std::optional<DecodedPicture> DecodeTexturePicture(const char* path, std::string* failure) {
+    std::optional<DecodedPicture> picture = DecodePicture(path, PixelLayout::Own, failure);
+    if (picture && (picture->width * picture->bytesPerPixel > 0xFFFF || picture->height > 0xFFFF)) {
+        if (failure != nullptr) {
+            *failure = "picture too large (" + std::to_string(picture->width) + "x" +
+                       std::to_string(picture->height) + ")";
+        }
+        picture.reset();
+    }
     return picture;
 }
 

@@ -34,6 +34,11 @@ struct DecodedPicture {
 std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout = PixelLayout::Rgb,
                                             std::string* failure = nullptr);
 
+// Decodes a picture the way Texture::Load takes it: the picture's own channels, and refused
+// (with a reason) when a row would hold more than 65535 bytes or it has more than 65535 rows.
+std::optional<DecodedPicture> DecodeTexturePicture(const char* path,
+                                                   std::string* failure = nullptr);
+
 // Decodes a picture into a bottom-up BGR bitmap for drawing straight onto the window. A missing
 // or undecodable file gives an empty bitmap; a picture of another size than expected keeps its
 // own size. Both cases are named in one "picture" warning; callers draw what they get.

@@ -10,6 +10,13 @@ void PadLeftZeros(std::string& text, std::int32_t width) {
     }
 }
 
+std::string SequenceFrameFile(const char* prefix, std::int32_t index, std::int32_t digits,
+                              const char* extension) {
+    std::string number = std::to_string(index);
+    PadLeftZeros(number, digits);
+    return std::string(prefix) + number + "." + extension;
+}
+
 void ImageSequence::Load(const char* prefix, const char* extension, std::int32_t count,
                          std::int32_t digits) {
     Release();
@@ -18,10 +25,7 @@ void ImageSequence::Load(const char* prefix, const char* extension, std::int32_t
     frames = std::make_unique<Texture[]>(static_cast<std::size_t>(count));
     durationMs = 1000.0f / static_cast<float>(fps) * static_cast<float>(count);
     for (std::int32_t k = 0; k < count; ++k) {
-        std::string number = std::to_string(k);
-        PadLeftZeros(number, digits);
-        const std::string file = std::string(prefix) + number + "." + extension;
-        frames[k].Load(file.c_str());
+        frames[k].Load(SequenceFrameFile(prefix, k, digits, extension).c_str());
         AdvanceLoadingScreen();
     }
 }

@@ -38,6 +38,11 @@ class ImageSequence {
     float playedMs = 0.0f;    // 0 <= playedMs <= durationMs
 };
 
+// The file of frame index: prefix + index padded with zeros to digits characters + "." +
+// extension ("data/image_anims/zelbra/zelbra_" 7, 3 digits, "jpg" -> ".../zelbra_007.jpg").
+std::string SequenceFrameFile(const char* prefix, std::int32_t index, std::int32_t digits,
+                              const char* extension);
+
 // Right-aligns text in width characters with '0' in front ("7" -> "007"). Text already as wide
 // or wider stays as it is.
 void PadLeftZeros(std::string& text, std::int32_t width);

@@ -39,16 +39,6 @@ void Upload(GLuint name, int width, int height, int bytesPerPixel, const std::ui
     glPopClientAttrib();
 }
 
-std::optional<DecodedPicture> DecodeForTexture(const char* path, std::string& failure) {
-    std::optional<DecodedPicture> picture = DecodePicture(path, PixelLayout::Own, &failure);
-    if (picture && (picture->width * picture->bytesPerPixel > 0xFFFF || picture->height > 0xFFFF)) {
-        failure = "picture too large (" + std::to_string(picture->width) + "x" +
-                  std::to_string(picture->height) + ")";
-        picture.reset();
-    }
-    return picture;
-}
-
 }  // namespace
 
 Texture::Texture(Texture&& other) noexcept
@@ -71,7 +61,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 void Texture::Load(const char* path) {
     Release();
     std::string failure;
-    std::optional<DecodedPicture> picture = DecodeForTexture(path, failure);
+    std::optional<DecodedPicture> picture = DecodeTexturePicture(path, &failure);
     if (!picture) {
         Warn("texture", path, failure);
         LoadFallback();

@@ -56,7 +56,6 @@ const std::array<const char*, 13> LatePicturePaths = {
 namespace {
 
 constexpr int kSequenceFps = 14;
-constexpr int kSequenceDigits = 3;
 
 void EnterBase() { platform::SetWorkingDirectory(BaseDirectory); }
 
@@ -91,8 +90,8 @@ void LoadContent() {
 
     for (int k = 0; k < kSequenceCount; ++k) {
         EnterBase();
-        ScreenSequences[k].Load(SequenceSources[k].prefix, "jpg", SequenceSources[k].frameCount,
-                                kSequenceDigits);
+        ScreenSequences[k].Load(SequenceSources[k].prefix, kSequenceExtension,
+                                SequenceSources[k].frameCount, kSequenceDigits);
         ScreenSequences[k].SetFps(kSequenceFps);
     }
     ContentLoadTimes.sequencesMs = lap();

@@ -40,6 +40,8 @@ struct SequenceSource {
     int frameCount;
 };
 extern const std::array<SequenceSource, kSequenceCount> SequenceSources;
+constexpr int kSequenceDigits = 3;  // frame numbers in the file names: 000, 001, ...
+inline constexpr const char* kSequenceExtension = "jpg";
 constexpr const char* kOpeningPicturePath = "data/2d/progress40.jpg";
 extern const std::array<const char*, 13> LatePicturePaths;  // intro, text, scroll, titles, masks
 

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <chrono>
-#include <cstdio>
 #include <thread>
 
 #include "assets/image_buffer.h"
@@ -12,10 +11,6 @@
 std::int32_t ProgressCount = 0;
 
 namespace {
-
-constexpr int kBackgroundWidth = 1024;
-constexpr int kBackgroundHeight = 768;
-constexpr int kProgressPictureSize = 96;
 
 struct LoadingScreenPictures {
     bool begun = false;
@@ -30,6 +25,10 @@ void Draw(const platform::Bitmap& bitmap, int x, int y, int width, int height) {
 }
 
 }  // namespace
+
+std::string ProgressPicturePath(int index) {
+    return "data/2d/prct" + std::to_string(2 * index) + ".jpg";
+}
 
 PixelRect ProgressRect(const ScreenScaleFactors& scale) {
     PixelRect rect;
@@ -47,14 +46,13 @@ int ProgressPictureIndex(std::int32_t count) {
 
 void BeginLoadingScreen(int pauseMs) {
     const platform::Bitmap background =
-        LoadBitmap("data/2d/loader_back.jpg", kBackgroundWidth, kBackgroundHeight);
+        LoadBitmap(kLoadingBackgroundPath, kLoadingBackgroundWidth, kLoadingBackgroundHeight);
     Draw(background, 0, 0, static_cast<int>(static_cast<std::uint32_t>(DisplayMode.width)),
          static_cast<int>(static_cast<std::uint32_t>(DisplayMode.height)));
     // All progress pictures are decoded now, so that a step never touches a file.
     for (int i = 0; i < kProgressPictureCount; ++i) {
-        char path[32];
-        std::snprintf(path, sizeof path, "data/2d/prct%u.jpg", 2u * static_cast<unsigned>(i));
-        screen.progress[i] = LoadBitmap(path, kProgressPictureSize, kProgressPictureSize);
+        screen.progress[i] =
+            LoadBitmap(ProgressPicturePath(i).c_str(), kProgressPictureSize, kProgressPictureSize);
     }
     screen.begun = true;
     // The background alone stays up a moment before loading starts.

@@ -7,11 +7,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "host/program_state.h"
 
 constexpr int kProgressTotal = 440;        // the frames of the four picture sequences
 constexpr int kProgressPictureCount = 21;  // data/2d/prct0.jpg, prct2.jpg, ... prct40.jpg
+
+// The pictures and the sizes they are drawn for; each has 3 bytes (red, green, blue) a pixel.
+inline constexpr const char* kLoadingBackgroundPath = "data/2d/loader_back.jpg";
+constexpr int kLoadingBackgroundWidth = 1024;
+constexpr int kLoadingBackgroundHeight = 768;
+constexpr int kProgressPictureSize = 96;
+// "data/2d/prct<2 * index>.jpg" for index 0 to 20.
+std::string ProgressPicturePath(int index);
 
 extern std::int32_t ProgressCount;  // steps taken so far; never reset
 

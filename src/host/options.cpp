@@ -92,6 +92,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "On exit, print the load time by kind of content and, per scene routine, the "
                  "frames drawn with their median and 99th-percentile frame time");
 
+    app.add_flag("--check", options.check,
+                 "Read every content file the show loads, in its load order, and print one line "
+                 "for each file that is missing or malformed, then a summary; play nothing. "
+                 "Exit status 0 when all is well, 1 otherwise. Needs no display");
+
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& error) {

@@ -14,6 +14,7 @@ struct Options {
     bool windowed = false;                    // --windowed
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
     std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
+<<<<<<< HEAD
     std::string capturePath;                  // --capture: video file (absolute after parsing)
     std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
     std::int64_t toMs = 308000;
@@ -21,6 +22,12 @@ struct Options {
     int height = 0;
     int fps = 60;    // --fps: the fixed frame rate of stills and captures
     bool stats = false;  // --stats
+=======
+    int width = 1024;                         // --size, for stills
+    int height = 768;
+    int fps = 60;  // --fps: the fixed frame rate of stills
+    bool check = false;  // --check: look at every content file, play nothing
+>>>>>>> check
 };
 
 // Parses "WxH" into width and height; false when the text is not a size.

@@ -27,5 +27,8 @@ extern ScreenScaleFactors ScreenScale;
 extern std::string BaseDirectory;     // the program's folder, ending with its separator
 extern platform::Music* MusicStream;  // null when the file or the sound device is missing
 
+// The music, opened in the folder the program was started in, before the mode dialog.
+inline constexpr const char* kMusicPath = "data/msx/msx.mp3";
+
 // Derives ScreenScale from DisplayMode: sx by multiplying with 1/1024, sy by dividing by 768.
 void ComputeScreenScale();

@@ -8,6 +8,7 @@
 #include "demo/demo_clock.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
+#include "host/content_check.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kMixRateHz = 44000;
 constexpr int kSoundChannels = 22;
-constexpr const char* kMusicPath = "data/msx/msx.mp3";
 constexpr int kEscape = 27;
 
 void RecordBaseDirectory() {
@@ -93,6 +93,7 @@ void RunMainLoop(FrameTimeLog* frameLog) {
 int ShowMain(const Options& options) {
     const std::uint64_t startTicks = platform::ReadTicks();
     RecordBaseDirectory();
+    if (options.check) return RunContentCheck();
     if (!options.shotTimesMs.empty()) {
         const bool sized = options.width > 0;
         OffscreenSettings settings{sized ? options.width : 1024, sized ? options.height : 768,

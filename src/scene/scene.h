@@ -11,6 +11,10 @@
 #include "scene/material.h"
 #include "scene/scene_node.h"
 
+// Nesting that every OpenGL matrix stack holds (32 levels) less the show's own pushes: Load
+// keeps at least this much on any driver, and content checks hold the files to it.
+constexpr std::uint32_t kPortableNodeDepth = 30;
+
 class Scene {
 public:
     Scene() = default;
@@ -26,8 +30,9 @@ public:
     // Reads the file at path (relative to the working directory): nodes with face normals and
     // accumulated rotation keys, materials with their texture names, and the mesh-to-material
     // links. Nodes deeper than depthLimit levels are dropped. No texture is loaded, no GL call
-    // is made. False when the file could not be opened or ended early.
-    bool Parse(const char* path, std::uint32_t depthLimit);
+    // is made. False when the file could not be opened or ended early. With bytesAfterEnd, the
+    // bytes after the last material record are counted into it (0 for a file that ended early).
+    bool Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd = nullptr);
     // Parse with the depth the GL matrix stack can hold, then, for each material, enters
     // "./data/scenes/" below the working directory and loads its texture there, then compiles
     // every mesh. The working directory is left in the scenes folder after a file with

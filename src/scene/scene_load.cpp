@@ -12,7 +12,7 @@ namespace {
 constexpr GLint kStackMargin = 2;
 
 std::uint32_t NodeDepthLimit() {
-    GLint depth = 32;  // the least OpenGL guarantees
+    GLint depth = static_cast<GLint>(kPortableNodeDepth) + kStackMargin;  // the least GL holds
     glGetIntegerv(GL_MAX_MODELVIEW_STACK_DEPTH, &depth);
     return depth > kStackMargin + 1 ? static_cast<std::uint32_t>(depth - kStackMargin) : 1;
 }

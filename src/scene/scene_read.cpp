@@ -152,9 +152,10 @@ std::uint32_t Scene::ResolveMaterials(SceneNode& node) {
     return beyond;
 }
 
-bool Scene::Parse(const char* path, std::uint32_t depthLimit) {
+bool Scene::Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd) {
     roots.clear();
     materials.clear();
+    if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
     BinaryReader reader;
     if (!reader.Open(path)) {
         Warn("scene", path, "could not open file");
@@ -188,6 +189,7 @@ bool Scene::Parse(const char* path, std::uint32_t depthLimit) {
         materials.push_back(std::move(material));
     }
     const bool complete = !reader.RanShort();
+    if (complete && bytesAfterEnd != nullptr) *bytesAfterEnd = reader.CountRemainingBytes();
     reader.Close();
 
     std::uint32_t beyond = 0;

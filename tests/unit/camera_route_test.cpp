@@ -177,6 +177,30 @@ TEST_F(CameraRouteFolderTest, ShortCameraFileKeepsTheCompleteKeys) {
     EXPECT_EQ(catcher.warnings[0].file, "s.sgc");
 }
 
+TEST_F(CameraRouteFolderTest, BytesAfterTheLastTargetKeyAreCountedOnlyWhenAsked) {
+    const Bytes whole = CameraFile({{0, 1, 2, 3}}, {{0, 4, 5, 6}, {500, 7, 8, 9}});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::uint32_t targetKeys;
+        std::uint64_t after;
+    };
+    const Case cases[] = {
+        {"exact file", whole, 2, 0},
+        {"one extra key's worth", Bytes(whole).U32(900).Vec(1, 1, 1), 2, 16},
+        {"cut inside the last target key", Bytes(whole).Cut(1), 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bytes.WriteTo("c.sgc");
+        CameraPath camera;
+        std::uint64_t after = 77;
+        camera.LoadFile("c.sgc", &after);
+        EXPECT_EQ(camera.targetTrack.count(), c.targetKeys);
+        EXPECT_EQ(after, c.after);
+    }
+}
+
 TEST_F(CameraRouteFolderTest, OneKeyCameraIsFixedAtEveryTime) {
     CameraFile({{500, 0, 0, 0}}, {{9000, 3, 0, 0}}).WriteTo("one.sgc");
     CameraPath camera;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <vector>
 
 #include "assets/warning.h"
@@ -114,6 +115,24 @@ TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
         EXPECT_FALSE(DecodePicture(c.path.c_str(), PixelLayout::Rgb, &failure).has_value());
         EXPECT_EQ(failure, c.reason);
     }
+}
+
+TEST_F(PictureFileTest, PngCutAnywhereFailsInsteadOfHanging) {
+    // Without the chunk walk, a PNG cut inside its first chunks never came back from DevIL.
+    const std::string whole = folder.Path("whole.png");
+    ASSERT_TRUE(WriteTestPicture(whole, 16, 16, 4, Bytes(16 * 16 * 4, 77)));
+    std::ifstream in(whole, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(bytes.size(), 60u);
+    const std::size_t cuts[] = {8, 20, 40, bytes.size() / 2, bytes.size() - 12, bytes.size() - 1};
+    for (std::size_t cut : cuts) {
+        SCOPED_TRACE("cut to " + std::to_string(cut) + " of " + std::to_string(bytes.size()));
+        const std::string path = folder.Write("cut.png", Bytes(bytes.begin(), bytes.begin() + cut));
+        std::string failure;
+        EXPECT_FALSE(DecodePicture(path.c_str(), PixelLayout::Own, &failure).has_value());
+        EXPECT_NE(failure.find("PNG file ends"), std::string::npos) << failure;
+    }
+    EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
 }
 
 TEST_F(PictureFileTest, LoadBitmapGivesBottomUpBgr) {

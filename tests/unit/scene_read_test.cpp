@@ -318,3 +318,27 @@ TEST_F(SceneReadTest, NestingFarBeyondAnyStackIsSkippedWithoutRecursion) {
 }
 
 }  // namespace
+
+TEST_F(SceneReadTest, BytesAfterTheLastMaterialAreCountedOnlyWhenAsked) {
+    const Bytes whole = sb::SceneFile({sb::MeshNode(sb::Square(0))}, {sb::Material("a.jpg")});
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        bool complete;
+        std::uint64_t after;
+    };
+    const Case cases[] = {
+        {"exact file", whole, true, 0},
+        {"three extra bytes", Bytes(whole).U8(1).U8(2).U8(3), true, 3},
+        {"extra bytes 5000 long", Bytes(whole).Text(std::string(5000, 'x')), true, 5000},
+        {"file cut inside the material", Bytes(whole).Cut(2), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint64_t after = 77;
+        c.bytes.WriteTo("test.sgo");
+        EXPECT_EQ(scene.Parse("test.sgo", kDeep, &after), c.complete);
+        EXPECT_EQ(after, c.after);
+        EXPECT_EQ(scene.materialCount(), c.complete ? 1 : 0);
+    }
+}
