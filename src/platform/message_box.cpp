@@ -1,5 +1,7 @@
-// "ERROR" message boxes: SDL's simple message box, and always the same line on stderr.
+// "ERROR" message boxes: SDL's simple message box, or GTK's where SDL has none to offer (SDL's
+// X11 box needs core X fonts that many systems lack), and always the same line on stderr.
 #include <SDL.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 
@@ -7,13 +9,29 @@
 
 namespace platform {
 
+namespace {
+
+bool ShowGtkErrorBox(const char* text) {
+    if (!CanShowDialog()) return false;
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR,
+                                            GTK_BUTTONS_OK, "%s", text);
+    gtk_window_set_title(GTK_WINDOW(box), "ERROR");
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    while (gtk_events_pending()) gtk_main_iteration();
+    return true;
+}
+
+}  // namespace
+
 void ShowErrorBox(const char* text) {
     std::fprintf(stderr, "ERROR: %s\n", text);
     // Only with a real display: SDL's dummy and offscreen drivers have no message boxes.
     const std::string driver = VideoDriverName();
-    if (driver == "x11" || driver == "wayland") {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr);
-    }
+    if (driver != "x11" && driver != "wayland") return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr) == 0) return;
+    ShowGtkErrorBox(text);
 }
 
 }  // namespace platform

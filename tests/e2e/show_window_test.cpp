@@ -65,3 +65,29 @@ TEST(ShowWindowTest, BadOptionValueIsNamedWithStatusTwo) {
     EXPECT_NE(show.Output().find("'huge'"), std::string::npos) << show.Output();
     fs::remove_all(folder);
 }
+
+TEST(ShowWindowTest, RefusedDisplayModeShowsTwoErrorBoxesAndEndsWithStatusZero) {
+    // Xvfb offers only its own screen size, so 800x600 fullscreen is refused.
+    const fs::path folder = BareProgramFolder();
+    ChildProcess show((folder / "partyplace").string(), {"--mode", "800x600"}, DiskAudio(folder),
+                      folder);
+    for (const char* text : {"Unable To Run In Fullscreen!", "Program Will Now Quit"}) {
+        const std::string box = WaitForWindow("ERROR", std::chrono::seconds(30));
+        ASSERT_FALSE(box.empty()) << "no box saying " << text << "\n" << show.Output();
+        CommandOutput("xdotool windowfocus --sync " + box + " key Return");
+        // Wait for this box to go before looking for the next one.
+        const std::string search = "xdotool search --onlyvisible --name '^ERROR$'";
+        for (int i = 0; i < 50 && CommandOutput(search) == box; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 0) << show.Output();
+    const std::string log = show.Output();
+    const auto first = log.find("ERROR: Unable To Run In Fullscreen!");
+    const auto second = log.find("ERROR: Program Will Now Quit");
+    ASSERT_NE(first, std::string::npos) << log;
+    ASSERT_NE(second, std::string::npos) << log;
+    EXPECT_LT(first, second);
+    EXPECT_TRUE(WaitForWindow("OpenGL", std::chrono::seconds(1)).empty()) << "the show window stayed";
+    fs::remove_all(folder);
+}

@@ -33,7 +33,7 @@ const std::vector<Spark>& Sparks() {
         for (int i = 0; i < 700; ++i) {
             Spark spark;
             spark.offset = Random(state);
-            const double angle = (Random(state) - 0.5) * 0.7;
+            const double angle = (Random(state) - 0.5) * 1.1;
             const double speed = 2.1 + Random(state) * 0.5;
             spark.vx = std::sin(angle) * speed;
             spark.vy = std::cos(angle) * speed;
@@ -72,18 +72,18 @@ void RenderFountain(double phase, RgbImage& frame) {
     const double pixelsPerX = w / kScreenAspect, pixelsPerY = h;
     for (const Spark& spark : Sparks()) {
         // A short trail: the same spark slightly earlier in its life, dimmer.
-        for (int trail = 0; trail < 5; ++trail) {
-            double age = phase * lives + spark.offset - trail * 0.012;
+        for (int trail = 0; trail < 8; ++trail) {
+            double age = phase * lives + spark.offset - trail * 0.007;
             age -= std::floor(age);
-            const double x = spark.vx * age * 0.5;
+            const double x = spark.vx * age * 0.8;
             const double y = nozzleY + spark.vy * age + 0.5 * gravity * age * age;
             if (y < floorY) continue;
-            const double fade = (1.0 - age) * (1.0 - trail * 0.18);
+            const double fade = (1.0 - age) * (1.0 - trail * 0.11);
             const double hue = spark.hue * kTwoPi;
             const double r = 0.6 + 0.4 * std::cos(hue), g = 0.5 + 0.4 * std::cos(hue + 2.1),
                          b = 0.6 + 0.4 * std::cos(hue + 4.2);
             const double px = (x + kScreenAspect / 2) * pixelsPerX, py = (0.5 - y) * pixelsPerY;
-            AddGlow(light, w, h, px, py, 2.0, r * fade * 0.8, g * fade * 0.8, b * fade * 0.8);
+            AddGlow(light, w, h, px, py, 2.2, r * fade * 0.6, g * fade * 0.6, b * fade * 0.6);
             // Its reflection in the floor, fainter.
             const double ry = (0.5 - (2 * floorY - y)) * pixelsPerY;
             AddGlow(light, w, h, px, ry, 2.2, r * fade * 0.18, g * fade * 0.18, b * fade * 0.22);
@@ -94,12 +94,13 @@ void RenderFountain(double phase, RgbImage& frame) {
     AddGlow(light, w, h, w / 2.0, (0.5 - nozzleY) * pixelsPerY, 9.0, 0.9 * pulse, 0.7 * pulse, 0.4 * pulse);
     for (int y = 0; y < h; ++y) {
         const double vy = ViewY(y, h);
-        // Night sky above the floor line, a dark blue floor below it.
+        // Night sky brightening toward a violet horizon above the floor line, a dark floor below.
+        const double horizon = vy > floorY ? std::exp(-(vy - floorY) * 5.0) : 0.0;
         const double base = vy > floorY ? 0.05 + 0.1 * (0.5 - vy) : 0.09;
         for (int x = 0; x < w; ++x) {
             const float* p = &light[(std::size_t(y) * w + x) * 3];
             const double grid = (vy < floorY && std::fmod(std::fabs(ViewX(x, w)) * 10.0, 1.0) < 0.06) ? 0.08 : 0.0;
-            PutPixel(frame, x, y, base * 0.3 + p[0], base * 0.35 + p[1] + grid * 0.5, base + p[2] + grid);
+            PutPixel(frame, x, y, base * 0.3 + horizon * 0.35 + p[0], base * 0.35 + horizon * 0.08 + p[1] + grid * 0.5, base + horizon * 0.4 + p[2] + grid);
         }
     }
 }

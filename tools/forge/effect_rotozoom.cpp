@@ -11,8 +11,9 @@ namespace {
 void Texel(double u, double v, double phase, double& r, double& g, double& b) {
     u -= std::floor(u);
     v -= std::floor(v);
-    const int iu = int(u * 256), iv = int(v * 256);
-    const double pattern = double((iu ^ iv) & 255) / 255.0;
+    // 32 XOR cells per tile: coarse enough that a frame samples each cell several times.
+    const int iu = int(u * 32), iv = int(v * 32);
+    const double pattern = double((iu ^ iv) & 31) / 31.0;
     r = 0.2 + 0.6 * pattern;
     g = 0.1 + 0.35 * pattern;
     b = 0.45 + 0.4 * (1 - pattern);
@@ -36,7 +37,7 @@ void RenderRotozoom(double phase, RgbImage& frame) {
     const double zoom = 1.6 + 0.9 * std::sin(a);
     const double c = std::cos(a) * zoom, s = std::sin(a) * zoom;
     // The centre of view travels two tiles across per loop, so the scroll closes on itself.
-    const double centreU = 2.0 * phase + 0.25 * std::sin(a), centreV = 0.3 * std::sin(2 * a);
+    const double centreU = std::fmod(2.0 * phase, 1.0) + 0.25 * std::sin(a), centreV = 0.3 * std::sin(2 * a);
     for (int y = 0; y < frame.height; ++y) {
         const double vy = ViewY(y, frame.height);
         for (int x = 0; x < frame.width; ++x) {

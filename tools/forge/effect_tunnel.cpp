@@ -17,8 +17,9 @@ void RenderTunnel(double phase, RgbImage& frame) {
             const double r = std::sqrt(vx * vx + vy * vy) + 1e-4;
             const double angle = std::atan2(vy, vx) / kTwoPi;  // -0.5 .. 0.5
             const double depth = 0.35 / r;
-            // 8 tiles around; 6 tiles of flight and one eighth of a turn per loop.
-            const double u = angle * 8.0 + phase * 1.0 + 0.6 * std::sin(depth * 0.8 + a);
+            // 8 tiles around; 6 tiles of flight and a quarter turn per loop. The checker repeats
+            // every second tile, so both advance by an even number of tiles.
+            const double u = angle * 8.0 + phase * 2.0 + 0.6 * std::sin(depth * 0.8 + a);
             const double v = depth * 2.0 + phase * 6.0;
             const double fu = u - std::floor(u), fv = v - std::floor(v);
             const bool check = (int(std::floor(u)) + int(std::floor(v))) & 1;

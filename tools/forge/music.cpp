@@ -36,20 +36,20 @@ Bus BusOf(Voice voice) {
 
 double VoiceGain(Voice voice) {
     switch (voice) {
-        case Voice::Kick: return 0.95;
+        case Voice::Kick: return 0.8;
         case Voice::Snare: return 0.5;
-        case Voice::Clap: return 0.5;
-        case Voice::ClosedHat: return 0.22;
-        case Voice::OpenHat: return 0.16;
-        case Voice::Shaker: return 0.16;
-        case Voice::Crash: return 0.22;
+        case Voice::Clap: return 0.65;
+        case Voice::ClosedHat: return 0.3;
+        case Voice::OpenHat: return 0.22;
+        case Voice::Shaker: return 0.22;
+        case Voice::Crash: return 0.28;
         case Voice::Impact: return 0.9;
         case Voice::Swell: return 0.25;
         case Voice::Riser: return 0.4;
-        case Voice::Bass: return 0.5;
-        case Voice::Pad: return 0.32;
-        case Voice::Lead: return 0.36;
-        case Voice::Arp: return 0.3;
+        case Voice::Bass: return 0.4;
+        case Voice::Pad: return 0.42;
+        case Voice::Lead: return 0.55;
+        case Voice::Arp: return 0.42;
     }
     return 0;
 }

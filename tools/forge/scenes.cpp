@@ -8,6 +8,7 @@
 
 #include "byte_writer.h"
 #include "forge.h"
+#include "image_writer.h"
 #include "scene_kit.h"
 #include "sgo_writer.h"
 
@@ -45,7 +46,7 @@ bool ForgeScenes(const std::string& outDir) {
                 }
                 continue;
             }
-            if (!WriteJpeg(folder + "/" + name, image)) return false;
+            if (!forge::WriteJpeg(image, folder + "/" + name)) return false;
             written.emplace(name, &image);
         }
         if (!WriteSceneFile(folder + "/" + built.fileName, built.scene)) return false;

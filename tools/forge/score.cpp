@@ -242,7 +242,6 @@ std::vector<Note> ComposeSong() {
         AddBassHolds(song, {outro.start, music(280.0), outro.anchor}, 2, 0.45);
         AddLead(song, {outro.start + 5.92, music(283.0), outro.anchor}, 0, false, 2.0, 0.4);
         song.Add(outro.start, 2.0, Voice::Crash, 0, 0.5);
-        song.Add(outro.start, 0.4, Voice::Kick, 0, 0.9);
     }
 
     // The flashes: an impact and a crash on each centre, announced by a swell outside the grooves.

@@ -7,17 +7,17 @@
 #include <string>
 #include <vector>
 
+#include "rgb_image.h"
+
 namespace forge::scenery {
 
 struct Rgb {
     float r = 0, g = 0, b = 0;  // 0..1
 };
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;  // top row first, 3 bytes a pixel
-
-    Image(int w, int h) : width(w), height(h), rgb(static_cast<std::size_t>(w) * h * 3, 0) {}
+// The forge's RGB picture with colour access in 0..1, so it is written like every other picture.
+struct Image : RgbImage {
+    Image(int w, int h) : RgbImage(w, h) {}
     void Set(int x, int y, Rgb c);
     Rgb Get(int x, int y) const;
 };
@@ -49,8 +49,5 @@ Image SkinTexture(int size, Rgb base, std::uint32_t seed);
 // Lines of text centred on a plain or gradient board, rendered with Pango; the first line big.
 Image TextBoardTexture(int width, int height, const std::vector<std::string>& lines, Rgb ink,
                        Rgb top, Rgb bottom, const char* font);
-
-// Writes the picture as a JPEG file (quality 92); false after one line on stderr on failure.
-bool WriteJpeg(const std::string& path, const Image& image);
 
 }  // namespace forge::scenery

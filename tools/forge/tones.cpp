@@ -18,7 +18,7 @@ void Bass(const Note& n, StereoBus& bus) {
     const double hz = MidiHz(n.pitch);
     for (std::size_t i = 0; i < count; ++i) {
         const double saw = 0.5 * (a.Next(hz * 1.0035) + b.Next(hz * 0.9965));
-        const double body = filter.Low(saw, 160 + sweep.Next(), 0.45) * 0.9 + sub.Next(hz * 0.5) * 0.55;
+        const double body = filter.Low(saw, 160 + sweep.Next(), 0.45) * 0.9 + sub.Next(hz * 0.5) * 0.4;
         const double v = body * env.Next() * n.velocity;
         bus.Add(first + i, v, v);
     }

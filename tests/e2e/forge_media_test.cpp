@@ -1,0 +1,303 @@
+// The forge's pictures, picture sequences and music, read back from a real forge run: sizes and
+// pixel formats the show relies on, gauges and titles that fit their backgrounds, sequences that
+// loop, music that is long, loud where the beat flashes are and hit on the flashes, and two runs
+// that write the same bytes.
+#include <IL/il.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    int bytesPerPixel = 0;
+    std::vector<std::uint8_t> pixels;  // top row first
+
+    int At(int x, int y, int channel) const {
+        return pixels[(std::size_t(y) * width + x) * bytesPerPixel + channel];
+    }
+    double Luma(int x, int y) const { return 0.3 * At(x, y, 0) + 0.59 * At(x, y, 1) + 0.11 * At(x, y, 2); }
+};
+
+Picture Decode(const std::string& path) {
+    static const bool initialised = [] {
+        ilInit();
+        ilEnable(IL_ORIGIN_SET);
+        ilOriginFunc(IL_ORIGIN_UPPER_LEFT);
+        return true;
+    }();
+    (void)initialised;
+    Picture picture;
+    ILuint name = 0;
+    ilGenImages(1, &name);
+    ilBindImage(name);
+    if (ilLoadImage(path.c_str()) == IL_TRUE) {
+        picture.width = ilGetInteger(IL_IMAGE_WIDTH);
+        picture.height = ilGetInteger(IL_IMAGE_HEIGHT);
+        picture.bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
+        const ILubyte* data = ilGetData();
+        picture.pixels.assign(data, data + std::size_t(picture.width) * picture.height * picture.bytesPerPixel);
+    }
+    ilDeleteImages(1, &name);
+    return picture;
+}
+
+std::vector<char> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// One forge run of the media parts, shared by the tests of this file.
+class ForgeMediaTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        folder_ = new ScratchFolder();
+        const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder_->Path("data") +
+                                    " --only pictures,sequences,music";
+        exitCode_ = std::system(command.c_str());
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override { ASSERT_EQ(exitCode_, 0) << "the forge run failed"; }
+
+    static std::string DataPath(const std::string& name) { return folder_->Path("data/" + name); }
+
+    static ScratchFolder* folder_;
+    static int exitCode_;
+};
+
+ScratchFolder* ForgeMediaTest::folder_ = nullptr;
+int ForgeMediaTest::exitCode_ = -1;
+
+TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
+    struct Case {
+        std::string file;
+        int width, height;
+    };
+    std::vector<Case> cases = {
+        {"2d/setup.jpg", 400, 200},          {"2d/loader_back.jpg", 1024, 768},
+        {"2d/progress40.jpg", 1024, 1024},   {"2d/intro_screen.jpg", 512, 512},
+        {"2d/big_screen_shit.jpg", 512, 4096}, {"2d/scroll.jpg", 1024, 4096},
+        {"2d/title.png", 512, 256},          {"2d/title_maska.jpg", 512, 256},
+    };
+    for (int i = 0; i <= 40; i += 2) cases.push_back({"2d/prct" + std::to_string(i) + ".jpg", 96, 96});
+    for (const char* credit : {"nelthar", "brumwick", "quorrel", "tessmor"}) {
+        cases.push_back({std::string("2d/") + credit + ".jpg", 1024, 64});
+        cases.push_back({std::string("2d/") + credit + "_maska.jpg", 1024, 64});
+    }
+    for (const Case& c : cases) {
+        const Picture picture = Decode(DataPath(c.file));
+        EXPECT_EQ(picture.width, c.width) << c.file;
+        EXPECT_EQ(picture.height, c.height) << c.file;
+        EXPECT_EQ(picture.bytesPerPixel, 3) << c.file;
+    }
+}
+
+TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProgress) {
+    const Picture background = Decode(DataPath("2d/loader_back.jpg"));
+    ASSERT_EQ(background.width, 1024);
+    std::vector<Picture> gauges;
+    for (int i = 0; i <= 40; i += 2) gauges.push_back(Decode(DataPath("2d/prct" + std::to_string(i) + ".jpg")));
+    for (std::size_t g = 0; g < gauges.size(); ++g) {
+        ASSERT_EQ(gauges[g].width, 96);
+        // The square's border rows and columns are background art: a gauge drawn anywhere else
+        // would show a seam there.
+        double difference = 0;
+        int count = 0;
+        for (int k = 0; k < 96; ++k) {
+            for (const auto [x, y] : {std::pair{k, 0}, std::pair{k, 95}, std::pair{0, k}, std::pair{95, k}}) {
+                for (int c = 0; c < 3; ++c) difference += std::abs(gauges[g].At(x, y, c) - background.At(464 + x, 321 + y, c));
+                count += 3;
+            }
+        }
+        EXPECT_LT(difference / count, 6.0) << "prct" << 2 * g;
+    }
+    // Each step adds arc: the gauges differ from one to the next.
+    for (std::size_t g = 1; g < gauges.size(); ++g) {
+        double difference = 0;
+        for (std::size_t i = 0; i < gauges[g].pixels.size(); ++i) difference += std::abs(gauges[g].pixels[i] - gauges[g - 1].pixels[i]);
+        EXPECT_GT(difference / gauges[g].pixels.size(), 0.5) << "prct" << 2 * g << " looks like its predecessor";
+    }
+}
+
+TEST_F(ForgeMediaTest, TitleMasksCutOutWhereTheLetteringIsAdded) {
+    for (const std::string name : {"title", "nelthar", "brumwick", "quorrel", "tessmor"}) {
+        const Picture picture = Decode(DataPath("2d/" + name + (name == "title" ? ".png" : ".jpg")));
+        const Picture mask = Decode(DataPath("2d/" + name + "_maska.jpg"));
+        ASSERT_EQ(picture.width, mask.width) << name;
+        ASSERT_EQ(picture.height, mask.height) << name;
+        int lettering = 0, cutOut = 0, keptAround = 0, outside = 0;
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                if (picture.Luma(x, y) > 128) {
+                    ++lettering;
+                    cutOut += mask.Luma(x, y) < 64;
+                } else if (picture.Luma(x, y) < 8) {
+                    ++outside;
+                    keptAround += mask.Luma(x, y) > 128;
+                }
+            }
+        }
+        EXPECT_GT(lettering, picture.width * picture.height / 50) << name << " has almost no lettering";
+        EXPECT_GT(cutOut, lettering * 95 / 100) << name << ": lettering not cut out of the frame";
+        EXPECT_GT(keptAround, outside / 2) << name << ": the mask darkens the frame around the lettering";
+    }
+}
+
+TEST_F(ForgeMediaTest, ScrolledPicturesWrapWithoutCuttingText) {
+    // The show scrolls past the bottom into the top; rows there must be plain background.
+    for (const char* file : {"2d/scroll.jpg", "2d/big_screen_shit.jpg"}) {
+        const Picture picture = Decode(DataPath(file));
+        ASSERT_GT(picture.height, 100) << file;
+        for (const int y : {0, 1, 2, 3, picture.height - 4, picture.height - 3, picture.height - 2, picture.height - 1}) {
+            double lo = 255, hi = 0;
+            for (int x = 0; x < picture.width; ++x) {
+                lo = std::min(lo, picture.Luma(x, y));
+                hi = std::max(hi, picture.Luma(x, y));
+            }
+            EXPECT_LT(hi - lo, 24) << file << " row " << y << " is not plain";
+        }
+    }
+}
+
+TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
+    struct Case {
+        const char* name;
+        int frames;
+    };
+    for (const Case c : {Case{"morvik", 87}, Case{"zelbra", 117}, Case{"vexo", 115}, Case{"plimb", 121}}) {
+        auto framePath = [&](int i) {
+            char file[64];
+            std::snprintf(file, sizeof file, "image_anims/%s/%s_%03d.jpg", c.name, c.name, i);
+            return DataPath(file);
+        };
+        std::vector<Picture> frames;
+        for (int i = 0; i < c.frames; ++i) {
+            frames.push_back(Decode(framePath(i)));
+            ASSERT_EQ(frames.back().width, 256) << framePath(i);
+            ASSERT_EQ(frames.back().height, 256) << framePath(i);
+            ASSERT_EQ(frames.back().bytesPerPixel, 3) << framePath(i);
+        }
+        EXPECT_FALSE(std::filesystem::exists(framePath(c.frames))) << c.name << " has an extra frame";
+
+        auto difference = [&](const Picture& a, const Picture& b) {
+            double sum = 0;
+            for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(a.pixels[i] - b.pixels[i]);
+            return sum / a.pixels.size();
+        };
+        double largestStep = 0;
+        for (int i = 0; i + 1 < c.frames; ++i) largestStep = std::max(largestStep, difference(frames[i], frames[i + 1]));
+        const double wrapStep = difference(frames[c.frames - 1], frames[0]);
+        EXPECT_GT(largestStep, 1.0) << c.name << " does not move";
+        EXPECT_LE(wrapStep, largestStep * 1.2) << c.name << " jumps from its last frame to its first";
+    }
+}
+
+// The decoded music: 16-bit stereo samples at 44.1 kHz.
+struct Music {
+    std::vector<std::int16_t> samples;
+    std::size_t Frames() const { return samples.size() / 2; }
+    double RmsDb(double fromSec, double toSec) const {
+        const std::size_t a = std::size_t(fromSec * 44100), b = std::min(Frames(), std::size_t(toSec * 44100));
+        double energy = 0;
+        for (std::size_t i = 2 * a; i < 2 * b; ++i) energy += double(samples[i]) * samples[i];
+        return 10 * std::log10(energy / (32768.0 * 32768.0) / double(2 * (b - a)) + 1e-12);
+    }
+};
+
+Music DecodeMusic(const std::string& path) {
+    Music music;
+    const std::string command = "mpg123 -q -s '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return music;
+    std::int16_t buffer[8192];
+    std::size_t count;
+    while ((count = std::fread(buffer, 2, 8192, pipe.get())) > 0) music.samples.insert(music.samples.end(), buffer, buffer + count);
+    return music;
+}
+
+std::string StreamInfo(const std::string& path) {
+    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels,bit_rate -of csv=p=0 '" + path + "'";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    char line[256] = {};
+    if (!pipe || !std::fgets(line, sizeof line, pipe.get())) return "";
+    std::string info = line;
+    while (!info.empty() && (info.back() == '\n' || info.back() == '\r')) info.pop_back();
+    return info;
+}
+
+TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
+    const std::string path = DataPath("msx/msx.mp3");
+    EXPECT_EQ(StreamInfo(path), "44100,2,160000");
+    const Music music = DecodeMusic(path);
+    ASSERT_GE(music.Frames(), std::size_t(312 * 44100)) << "shorter than the show needs";
+
+    int peak = 0;
+    for (const std::int16_t s : music.samples) peak = std::max(peak, std::abs(int(s)));
+    EXPECT_LT(peak, 32767) << "clipped";
+    for (int second = 0; second < 312; ++second) {
+        ASSERT_GT(music.RmsDb(second, second + 1), -50.0) << "silent at music second " << second;
+    }
+
+    // Music time is show time minus 3 s.
+    struct Span {
+        double from, to;
+    };
+    const Span windows[] = {{41.5, 55}, {57.424, 63.6}, {81.7, 106}, {112.2, 159.5}, {166.8, 202}, {203.2, 234.2}};
+    const Span breaks[] = {{55, 57.424}, {63.6, 81.7}, {106, 112.2}, {159.5, 166.8}};
+    const double quietestWindow = [&] {
+        double level = 0;
+        for (const Span w : windows) level = std::min(level, music.RmsDb(w.from, w.to));
+        return level;
+    }();
+    for (const Span b : breaks) {
+        EXPECT_GT(quietestWindow, music.RmsDb(b.from, b.to) + 3.0) << "break at " << b.from << " s is as loud as the groove";
+    }
+    EXPECT_GT(quietestWindow, music.RmsDb(0, 41.5) + 6.0) << "the intro is not calm";
+    EXPECT_GT(quietestWindow, music.RmsDb(236, 310) + 6.0) << "the outro is not calm";
+
+    // An accent on every flash centre: a jump in level right at the flash, within 30 ms.
+    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0, 137.0, 157.0, 167.0, 191.0}) {
+        const double t = showSec - 3.0;
+        double rise = -100;
+        for (double d = -0.03; d <= 0.03; d += 0.002) rise = std::max(rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
+        EXPECT_GT(rise, 6.0) << "no accent at show time " << showSec << " s";
+    }
+}
+
+TEST_F(ForgeMediaTest, TwoRunsWriteTheSameBytes) {
+    const std::string second = folder_->Path("again");
+    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + second + " --only pictures,sequences,music";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::filesystem::path first = folder_->Path("data");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+        if (!entry.is_regular_file()) continue;
+        ++files;
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
+        ASSERT_TRUE(std::filesystem::exists(second / relative)) << relative;
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(second / relative)) << relative << " differs between runs";
+    }
+    std::size_t secondFiles = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(second)) secondFiles += entry.is_regular_file();
+    EXPECT_EQ(files, secondFiles);
+    EXPECT_EQ(files, std::size_t(37 + 440 + 1));  // pictures, sequence frames, music
+}
+
+}  // namespace
