@@ -138,7 +138,7 @@ TEST_F(TextureTest, PictureThatFailsToLoadGetsTheCheckerAndOneWarning) {
     };
     const Case cases[] = {
         {folder.Path("missing.jpg"), "could not open file"},
-        {corrupt, "PNG decoder failed (corrupt or truncated file)"},
+        {corrupt, "PNG file ends inside a chunk or before its end chunk (cut short?)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
