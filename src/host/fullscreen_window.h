@@ -8,7 +8,7 @@
 #include "platform/platform.h"
 
 enum class WindowKind {
-    Fullscreen,  // switches the display to the chosen mode (the described behaviour)
+    Fullscreen,  // switches the display to the chosen mode (plain ./partyplace)
     Windowed,    // a window of the chosen size on the desktop; no mode switch
     Offscreen,   // a hidden window whose context renders into an off-screen target
 };

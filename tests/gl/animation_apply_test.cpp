@@ -1,5 +1,5 @@
 // Key tracks, node animations and cameras multiplied onto the GL modelview matrix, compared
-// with the matrix that the described sequence of GL calls builds.
+// with the matrix that the intended sequence of GL calls builds.
 #include <array>
 #include <cmath>
 

@@ -15,7 +15,7 @@
 namespace forge {
 namespace {
 
-struct SequenceSpec {
+struct SequenceRecipe {
     const char* name;
     int frameCount;
     EffectRenderer render;
@@ -23,7 +23,7 @@ struct SequenceSpec {
 
 constexpr int kFrameSize = 256;
 
-const SequenceSpec kSequences[] = {
+const SequenceRecipe kSequences[] = {
     {"morvik", 87, RenderPlasma},
     {"zelbra", 117, RenderTunnel},
     {"vexo", 115, RenderRotozoom},
@@ -34,12 +34,12 @@ const SequenceSpec kSequences[] = {
 
 bool ForgeSequences(const std::string& outDir) {
     struct Job {
-        const SequenceSpec* spec;
+        const SequenceRecipe* recipe;
         int frame;
     };
     std::vector<Job> jobs;
-    for (const SequenceSpec& spec : kSequences) {
-        for (int frame = 0; frame < spec.frameCount; ++frame) jobs.push_back({&spec, frame});
+    for (const SequenceRecipe& recipe : kSequences) {
+        for (int frame = 0; frame < recipe.frameCount; ++frame) jobs.push_back({&recipe, frame});
     }
     std::atomic<std::size_t> next{0};
     std::atomic<bool> ok{true};
@@ -47,11 +47,11 @@ bool ForgeSequences(const std::string& outDir) {
         for (std::size_t i = next++; i < jobs.size(); i = next++) {
             const Job& job = jobs[i];
             RgbImage frame(kFrameSize, kFrameSize);
-            job.spec->render(double(job.frame) / job.spec->frameCount, frame);
+            job.recipe->render(double(job.frame) / job.recipe->frameCount, frame);
             char file[64];
-            std::snprintf(file, sizeof file, "%s_%03d.jpg", job.spec->name, job.frame);
+            std::snprintf(file, sizeof file, "%s_%03d.jpg", job.recipe->name, job.frame);
             const std::string path =
-                outDir + "/image_anims/" + job.spec->name + "/" + file;
+                outDir + "/image_anims/" + job.recipe->name + "/" + file;
             if (!WriteJpeg(frame, path)) ok = false;
         }
     };
