@@ -10,24 +10,17 @@
 #include "gl_fixture.h"
 #include "host/loading_screen.h"
 #include "support/scratch_folder.h"
+#include "support/warning_catcher.h"
 #include "support/test_pictures.h"
 
 namespace {
 
 class ImageSequenceLoadTest : public GLTest {
   protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        previous = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
-    }
-    void TearDown() override {
-        SetWarningSink(previous);
-        GLTest::TearDown();
-    }
+    WarningCatcher catcher;
+    std::vector<Warning>& warnings = catcher.warnings;
 
     ScratchFolder folder;
-    std::vector<Warning> warnings;
-    WarningSink previous;
 };
 
 TEST_F(ImageSequenceLoadTest, LoadsNumberedFramesAndStepsTheLoadingScreenForEach) {

@@ -8,6 +8,7 @@
 #include "assets/warning.h"
 #include "gl_fixture.h"
 #include "support/scratch_folder.h"
+#include "support/warning_catcher.h"
 #include "support/test_pictures.h"
 
 namespace {
@@ -16,14 +17,8 @@ using Rgb = std::array<int, 3>;
 
 class TextureTest : public GLTest {
   protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        previous = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
-    }
-    void TearDown() override {
-        SetWarningSink(previous);
-        GLTest::TearDown();
-    }
+    WarningCatcher catcher;
+    std::vector<Warning>& warnings = catcher.warnings;
 
     // Covers the whole target, t = 1 at the top edge, s = 0 at the left edge.
     static void DrawTexturedQuad(const Texture& texture) {
@@ -51,8 +46,6 @@ class TextureTest : public GLTest {
     }
 
     ScratchFolder folder;
-    std::vector<Warning> warnings;
-    WarningSink previous;
 };
 
 TEST_F(TextureTest, QuadWithTopAtTEqualsOneShowsThePictureUpright) {

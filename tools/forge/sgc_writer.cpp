@@ -4,27 +4,15 @@
 #include <cstdio>
 
 #include "byte_writer.h"
+#include "sgo_writer.h"
 
 namespace forge::scenery {
-namespace {
-
-void EncodeKeys(const std::vector<VectorKey>& keys, ByteWriter& out) {
-    out.U16(static_cast<std::uint16_t>(keys.size()));
-    for (const VectorKey& k : keys) {
-        out.U32(k.timeMs);
-        out.F32(k.value.x);
-        out.F32(k.value.y);
-        out.F32(k.value.z);
-    }
-}
-
-}  // namespace
 
 std::vector<std::uint8_t> EncodeCameraFile(const CameraTrack& camera) {
     ByteWriter out;
-    EncodeKeys(camera.eye, out);
+    EncodeVectorKeys(camera.eye, out);
     out.U16(0);
-    EncodeKeys(camera.target, out);
+    EncodeVectorKeys(camera.target, out);
     return out.Bytes();
 }
 

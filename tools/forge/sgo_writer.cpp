@@ -31,15 +31,6 @@ void EncodeMesh(const MeshData& mesh, ByteWriter& out) {
     out.U16(mesh.material);
 }
 
-void EncodeVectorKeys(const std::vector<VectorKey>& keys, ByteWriter& out) {
-    out.U16(static_cast<std::uint16_t>(keys.size()));
-    for (const VectorKey& k : keys) {
-        out.U32(k.timeMs);
-        out.F32(k.value.x);
-        out.F32(k.value.y);
-        out.F32(k.value.z);
-    }
-}
 
 void EncodeNode(const NodeData& node, ByteWriter& out) {
     out.U8(static_cast<std::uint8_t>(node.type));
@@ -97,6 +88,16 @@ void CountNode(const NodeData& node, std::size_t& nodes, std::size_t& triangles)
 }
 
 }  // namespace
+
+void EncodeVectorKeys(const std::vector<VectorKey>& keys, ByteWriter& out) {
+    out.U16(static_cast<std::uint16_t>(keys.size()));
+    for (const VectorKey& k : keys) {
+        out.U32(k.timeMs);
+        out.F32(k.value.x);
+        out.F32(k.value.y);
+        out.F32(k.value.z);
+    }
+}
 
 std::size_t CountTriangles(const SceneData& scene) {
     std::size_t nodes = 0, triangles = 0;

@@ -10,6 +10,11 @@
 
 namespace forge::scenery {
 
+class ByteWriter;
+
+// A count and its keys (time, then x, y, z), as scene files and camera files both store them.
+void EncodeVectorKeys(const std::vector<VectorKey>& keys, ByteWriter& out);
+
 std::vector<std::uint8_t> EncodeScene(const SceneData& scene);
 bool WriteSceneFile(const std::string& path, const SceneData& scene);
 
