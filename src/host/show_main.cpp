@@ -53,17 +53,20 @@ void CloseMusicStream() {
 // Without a mode on the command line the user picks one in the mode dialog.
 bool AsksForDialog(const Options& options) { return !options.mode && !options.windowed; }
 
-// Fills DisplayMode; false when the user cancelled.
+// Fills DisplayMode from the dialog, --mode, or (--windowed alone) a 1024x768 window; false
+// when the user cancelled the dialog.
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
-    platform::VideoMode mode{1024, 768, 32, 0};
-    if (options.mode) {
-        mode = *options.mode;
-    } else if (!options.windowed) {
-        if (auto desktop = platform::DesktopDisplayMode()) mode = *desktop;
-    }
+    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 32, 0});
     DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
     return true;
+}
+
+// The frames of an off-screen run: --size, or the given default size.
+OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int defaultHeight) {
+    const bool sized = options.width > 0;
+    return {sized ? options.width : defaultWidth, sized ? options.height : defaultHeight,
+            options.fps, options.stats};
 }
 
 // frameLog: where frame times go (--stats), or null.
@@ -95,16 +98,12 @@ int ShowMain(const Options& options) {
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
     if (!options.shotTimesMs.empty()) {
-        const bool sized = options.width > 0;
-        OffscreenSettings settings{sized ? options.width : 1024, sized ? options.height : 768,
-                                   options.fps, options.stats};
-        return WriteStills(settings, options.shotTimesMs, options.outDir);
+        return WriteStills(OffscreenFrames(options, 1024, 768), options.shotTimesMs,
+                           options.outDir);
     }
     if (!options.capturePath.empty()) {
-        const bool sized = options.width > 0;
         CaptureSettings settings;
-        settings.frames = {sized ? options.width : 1280, sized ? options.height : 720, options.fps,
-                           options.stats};
+        settings.frames = OffscreenFrames(options, 1280, 720);
         settings.fromMs = options.fromMs;
         settings.toMs = options.toMs;
         settings.outputPath = options.capturePath;
@@ -113,7 +112,7 @@ int ShowMain(const Options& options) {
     OpenMusicStream();
     if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
         std::fprintf(stderr,
-                     "partyplace: no display to show on; --shot renders stills without one\n");
+                     "partyplace: no display to show on; --shot and --capture render without one\n");
         CloseMusicStream();
         return 1;
     }
