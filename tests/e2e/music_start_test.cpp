@@ -22,7 +22,7 @@ TEST(MusicStartTest, SoundStaysSilentUntilTheCreditsRoutineStartsTheMusic) {
     const fs::path audio = folder / "audio.raw";
     ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "320x240"},
                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()}, folder);
-    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30));
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
     std::this_thread::sleep_for(std::chrono::seconds(7));
     CommandOutput("xdotool keydown --window " + window + " Escape");

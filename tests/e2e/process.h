@@ -128,12 +128,15 @@ inline std::string CommandOutput(const std::string& command) {
     return text;
 }
 
-// Waits until a visible X window with this name exists; its id, or empty after the deadline.
-inline std::string WaitForWindow(const std::string& name, std::chrono::seconds deadline) {
+// Waits until a visible X window with this name exists (of process pid, when given); its id,
+// or empty after the deadline.
+inline std::string WaitForWindow(const std::string& name, std::chrono::seconds deadline,
+                                 pid_t pid = 0) {
+    const std::string owner = pid > 0 ? " --pid " + std::to_string(pid) : "";
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {
-        std::string id = CommandOutput("xdotool search --onlyvisible --name '^" + name +
-                                       "$' 2>/dev/null | head -n 1");
+        std::string id = CommandOutput("xdotool search" + owner + " --onlyvisible --name '^" +
+                                       name + "$' 2>/dev/null | head -n 1");
         if (!id.empty()) return id;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

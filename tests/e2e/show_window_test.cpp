@@ -29,7 +29,7 @@ TEST(ShowWindowTest, EscapeEndsTheShowWithStatusZeroEvenWithoutData) {
     ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
                       DiskAudio(folder), folder);
     ASSERT_TRUE(show.Started());
-    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30));
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
     // Frames keep coming while nothing is pressed.
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -51,7 +51,7 @@ TEST(ShowWindowTest, CloseRequestEndsTheShowWithStatusZero) {
     const fs::path folder = BareProgramFolder();
     ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
                       DiskAudio(folder), folder);
-    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30));
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
     ASSERT_TRUE(SendCloseRequest(window));
     EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 0) << show.Output();
@@ -72,7 +72,7 @@ TEST(ShowWindowTest, RefusedDisplayModeShowsTwoErrorBoxesAndEndsWithStatusZero) 
     ChildProcess show((folder / "partyplace").string(), {"--mode", "800x600"}, DiskAudio(folder),
                       folder);
     for (const char* text : {"Unable To Run In Fullscreen!", "Program Will Now Quit"}) {
-        const std::string box = WaitForWindow("ERROR", std::chrono::seconds(30));
+        const std::string box = WaitForWindow("ERROR", std::chrono::seconds(30), show.Pid());
         ASSERT_FALSE(box.empty()) << "no box saying " << text << "\n" << show.Output();
         CommandOutput("xdotool windowfocus --sync " + box + " key Return");
         // Wait for this box to go before looking for the next one.
