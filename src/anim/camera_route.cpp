@@ -131,9 +131,9 @@ std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
     for (unsigned i = 0; i < declared; ++i) {
         unsigned startTime = 0;
         if (std::fscanf(file, "%*s %u", &startTime) != 1) {
-            Warn("camera", fileName,
-                 "declares " + std::to_string(declared) + " cameras but holds " +
-                     std::to_string(i));
+            Warn(
+                "camera", fileName,
+                "declares " + std::to_string(declared) + " cameras but holds " + std::to_string(i));
             break;
         }
         startTimes.push_back(startTime);

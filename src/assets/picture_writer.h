@@ -8,4 +8,4 @@
 // rgbTopDown holds width * height RGB pixels, top row first. The format follows the file's
 // extension (.png, .jpg, ...). Overwrites an existing file. False when it cannot be written.
 bool SavePicture(const std::string& path, const std::vector<std::uint8_t>& rgbTopDown, int width,
-             int height);
+                 int height);

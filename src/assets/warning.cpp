@@ -13,8 +13,7 @@ void Warn(const std::string& subsystem, const std::string& file, const std::stri
         currentSink(Warning{subsystem, file, reason});
         return;
     }
-    std::fprintf(stderr, "warning: %s: %s: %s\n", subsystem.c_str(), file.c_str(),
-                 reason.c_str());
+    std::fprintf(stderr, "warning: %s: %s: %s\n", subsystem.c_str(), file.c_str(), reason.c_str());
 }
 
 WarningSink SetWarningSink(WarningSink sink) {

@@ -33,10 +33,10 @@ const std::array<const char*, kSceneCount> SceneFiles = {
     "data/scenes/partyplace.sgo", "data/scenes/00_creditsy.sgo", "data/scenes/02_krzesla.sgo",
     "data/scenes/04_organki.sgo", "data/scenes/05_noooga.sgo",   "data/scenes/07_kibel.sgo"};
 const std::array<const char*, kCameraRouteCount> CameraRouteFolders = {
-    "./data/cam_routes/00_creditsy/", "./data/cam_routes/01_morvik/",
-    "./data/cam_routes/02_krzesla/",  "./data/cam_routes/03_zelbra/",
-    "./data/cam_routes/04_organki/",  "./data/cam_routes/05_noooga/",
-    "./data/cam_routes/06_vexo/",     "./data/cam_routes/07_kibel/",
+    "./data/cam_routes/00_creditsy/",    "./data/cam_routes/01_morvik/",
+    "./data/cam_routes/02_krzesla/",     "./data/cam_routes/03_zelbra/",
+    "./data/cam_routes/04_organki/",     "./data/cam_routes/05_noooga/",
+    "./data/cam_routes/06_vexo/",        "./data/cam_routes/07_kibel/",
     "./data/cam_routes/08_nasze_teksty/"};
 const std::array<SequenceSource, kSequenceCount> SequenceSources = {{
     {"data/image_anims/morvik/morvik_", 87},
@@ -45,12 +45,10 @@ const std::array<SequenceSource, kSequenceCount> SequenceSources = {{
     {"data/image_anims/plimb/plimb_", 121},
 }};
 const std::array<const char*, 13> LatePicturePaths = {
-    "./data/2d/intro_screen.jpg",      "./data/2d/big_screen_shit.jpg",
-    "./data/2d/scroll.jpg",            "./data/2d/title.png",
-    "./data/2d/nelthar.jpg",           "./data/2d/brumwick.jpg",
-    "./data/2d/quorrel.jpg",           "./data/2d/tessmor.jpg",
-    "./data/2d/title_maska.jpg",       "./data/2d/nelthar_maska.jpg",
-    "./data/2d/brumwick_maska.jpg",    "./data/2d/quorrel_maska.jpg",
+    "./data/2d/intro_screen.jpg",  "./data/2d/big_screen_shit.jpg", "./data/2d/scroll.jpg",
+    "./data/2d/title.png",         "./data/2d/nelthar.jpg",         "./data/2d/brumwick.jpg",
+    "./data/2d/quorrel.jpg",       "./data/2d/tessmor.jpg",         "./data/2d/title_maska.jpg",
+    "./data/2d/nelthar_maska.jpg", "./data/2d/brumwick_maska.jpg",  "./data/2d/quorrel_maska.jpg",
     "./data/2d/tessmor_maska.jpg"};
 
 namespace {

@@ -16,8 +16,15 @@ struct TitleRect {
     std::int32_t x1, y1, x2, y2;
 };
 
-enum SceneIndex { kPartyPlace, kCreditsScene, kChairsScene, kOrganScene, kLegScene, kToiletScene,
-                  kSceneCount };
+enum SceneIndex {
+    kPartyPlace,
+    kCreditsScene,
+    kChairsScene,
+    kOrganScene,
+    kLegScene,
+    kToiletScene,
+    kSceneCount
+};
 constexpr int kCameraRouteCount = 9;
 constexpr int kSequenceCount = 4;
 

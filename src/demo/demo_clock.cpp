@@ -24,8 +24,8 @@ float DemoClock::Now() {
     const std::uint64_t reading = readTicks_();
     if (held_ == 0) {
         const std::uint64_t delta = reading - lastCount_;
-        elapsedMs_ = static_cast<float>(static_cast<double>(delta) * 1000.0 / ticksPerSecond_ +
-                                        elapsedMs_);
+        elapsedMs_ =
+            static_cast<float>(static_cast<double>(delta) * 1000.0 / ticksPerSecond_ + elapsedMs_);
     }
     lastCount_ = reading;
     return elapsedMs_;

@@ -9,7 +9,7 @@
 #include "platform/platform.h"
 
 class DemoClock {
-public:
+  public:
     using TickReader = std::function<std::uint64_t()>;
 
     explicit DemoClock(TickReader readTicks = platform::ReadTicks,
@@ -26,7 +26,7 @@ public:
     // The show time of the last reading, without reading again.
     float LastNowMs() const { return elapsedMs_; }
 
-private:
+  private:
     TickReader readTicks_;
     // Tick differences are taken in 64 bits, so no gap between two readings can wrap.
     std::uint64_t lastCount_ = 0;

@@ -10,7 +10,7 @@
 #include "host/program_state.h"
 
 const std::array<std::int32_t, kFlashCount> FlashCentreTimes = {
-    10480, 18400, 55000, 63000, 67204, 69102, 78680,
+    10480, 18400, 55000, 63000,  67204,  69102,  78680,
     80488, 87000, 97000, 137000, 157000, 167000, 191000};
 const std::array<std::int32_t, kTitleCount> TitleCentreTimes = {15000, 70000, 101000, 141000,
                                                                 171000};

@@ -8,7 +8,7 @@
 
 // A white full-band flash that decays each frame. One instance, BeatFlash.
 class Flash {
-public:
+  public:
     float alpha = 0.0f;
 
     void Trigger();
@@ -18,7 +18,7 @@ public:
 };
 
 struct BeatWindow {
-    float afterMs;   // the window is open strictly between these two show times
+    float afterMs;  // the window is open strictly between these two show times
     float beforeMs;
 };
 

@@ -15,8 +15,8 @@ void FrameTimeLog::Record(int routine, double frameMs) {
 
 double Percentile(std::vector<float> values, double fraction) {
     if (values.empty()) return 0.0;
-    const auto rank = static_cast<std::size_t>(
-        std::ceil(fraction * static_cast<double>(values.size())));
+    const auto rank =
+        static_cast<std::size_t>(std::ceil(fraction * static_cast<double>(values.size())));
     const std::size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
                      values.end());

@@ -18,12 +18,12 @@ struct LoadTimes {
 extern LoadTimes ContentLoadTimes;  // filled by LoadContent
 
 class FrameTimeLog {
-public:
+  public:
     void Record(int routine, double frameMs);
     void Print(std::FILE* out) const;
     std::size_t Frames(int routine) const { return frameMs_[routine].size(); }
 
-private:
+  private:
     std::array<std::vector<float>, kSceneRoutineCount> frameMs_;
 };
 

@@ -43,7 +43,8 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     }
     if (pointerManaged) platform::ShowPointer(false);
     platform::DisableScreenSaver();
-    if (!platform::CreateGLContext()) return FailAfterTeardown("Can`t Create A GL Rendering Context");
+    if (!platform::CreateGLContext())
+        return FailAfterTeardown("Can`t Create A GL Rendering Context");
     if (!platform::MakeGLContextCurrent()) {
         return FailAfterTeardown("Can`t Activate The GL Rendering Context");
     }
@@ -114,7 +115,8 @@ void MainWindowProc(const platform::Event& event) {
             ResizeViewport(event.width, event.height);
             break;
         case platform::EventKind::PointerMoved:
-            RecentrePointer(static_cast<std::uint16_t>(event.x), static_cast<std::uint16_t>(event.y));
+            RecentrePointer(static_cast<std::uint16_t>(event.x),
+                            static_cast<std::uint16_t>(event.y));
             break;
     }
 }

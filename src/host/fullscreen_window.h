@@ -18,9 +18,9 @@ struct WindowSettings {
     int loadingPauseMs = 1000;  // how long the loading screen's background stands alone
 };
 
-extern std::int32_t WindowActive;     // 1 while the window is not minimised
-extern std::int32_t KeyStates[256];   // 1 between a key's down and up events
-extern bool QuitPosted;               // set by a close request; ends the main loop
+extern std::int32_t WindowActive;    // 1 while the window is not minimised
+extern std::int32_t KeyStates[256];  // 1 between a key's down and up events
+extern bool QuitPosted;              // set by a close request; ends the main loop
 
 // Opens the window and loads all content; false after a failure that was reported to the user.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,

@@ -55,8 +55,9 @@ int BadValue(const char* option, const std::string& value, const char* expected)
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
-    CLI::App app{"Partyplace: a real-time 3D show with music. Without options it asks for a "
-                 "display mode and plays fullscreen; Escape ends it."};
+    CLI::App app{
+        "Partyplace: a real-time 3D show with music. Without options it asks for a "
+        "display mode and plays fullscreen; Escape ends it."};
     app.set_version_flag("--version", std::string("partyplace ") + PARTYPLACE_VERSION);
 
     std::string modeText;
@@ -85,8 +86,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--size", sizeText,
                    "Picture size of --shot and --capture: WxH (default 1024x768 for stills, "
                    "1280x720 for videos)");
-    app.add_option("--fps", options.fps,
-                   "Fixed frame rate of --shot and --capture (default 60)")
+    app.add_option("--fps", options.fps, "Fixed frame rate of --shot and --capture (default 60)")
         ->check(CLI::Range(1, 240));
     app.add_flag("--stats", options.stats,
                  "On exit, print the load time by kind of content and, per scene routine, the "
@@ -105,7 +105,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!modeText.empty()) {
         options.mode = ParseModeOption(modeText);
-        if (!options.mode) return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x32@60");
+        if (!options.mode)
+            return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x32@60");
     }
     if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
         return BadValue("--size", sizeText, "a size like 1024x768");

@@ -17,9 +17,9 @@ struct Options {
     std::string capturePath;                  // --capture: video file (absolute after parsing)
     std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
     std::int64_t toMs = 308000;
-    int width = 0;   // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
+    int width = 0;  // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
     int height = 0;
-    int fps = 60;    // --fps: the fixed frame rate of stills and captures
+    int fps = 60;        // --fps: the fixed frame rate of stills and captures
     bool stats = false;  // --stats
     bool check = false;  // --check: look at every content file, play nothing
 };

@@ -111,8 +111,8 @@ int ShowMain(const Options& options) {
     }
     OpenMusicStream();
     if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
-        std::fprintf(stderr,
-                     "partyplace: no display to show on; --shot and --capture render without one\n");
+        std::fprintf(
+            stderr, "partyplace: no display to show on; --shot and --capture render without one\n");
         CloseMusicStream();
         return 1;
     }

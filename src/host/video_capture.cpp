@@ -21,16 +21,21 @@ std::string Seconds(double seconds) {
 std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const CaptureSettings& settings,
                                         const CapturePlan& plan, const std::string& music) {
     const OffscreenSettings& f = settings.frames;
-    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error", "-y",
-                                     "-f", "rawvideo", "-pix_fmt", "rgb24", "-s",
-                                     std::to_string(f.width) + "x" + std::to_string(f.height),
-                                     "-framerate", std::to_string(f.fps), "-i", "-"};
+    std::vector<std::string> args = {
+        ffmpeg,       "-hide_banner",
+        "-nostdin",   "-loglevel",
+        "error",      "-y",
+        "-f",         "rawvideo",
+        "-pix_fmt",   "rgb24",
+        "-s",         std::to_string(f.width) + "x" + std::to_string(f.height),
+        "-framerate", std::to_string(f.fps),
+        "-i",         "-"};
     if (!music.empty()) {
         if (plan.musicOffsetSeconds < 0.0) {
             args.insert(args.end(), {"-ss", Seconds(-plan.musicOffsetSeconds)});
         }
-        args.insert(args.end(), {"-i", music, "-map", "0:v", "-map", "1:a", "-c:a", "aac",
-                                 "-b:a", "192k"});
+        args.insert(args.end(),
+                    {"-i", music, "-map", "0:v", "-map", "1:a", "-c:a", "aac", "-b:a", "192k"});
         if (plan.musicOffsetSeconds > 0.0) {
             const long delayMs = std::lround(plan.musicOffsetSeconds * 1000.0);
             args.insert(args.end(), {"-af", "adelay=" + std::to_string(delayMs) + ":all=1"});
@@ -38,8 +43,7 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Capture
     }
     const double durationSeconds = static_cast<double>(plan.frameCount) / f.fps;
     args.insert(args.end(), {"-c:v", "libx264", "-preset", "fast", "-crf", "18", "-pix_fmt",
-                             "yuv420p", "-t", Seconds(durationSeconds),
-                             settings.outputPath});
+                             "yuv420p", "-t", Seconds(durationSeconds), settings.outputPath});
     return args;
 }
 
@@ -49,7 +53,8 @@ CapturePlan PlanCapture(const CaptureSettings& settings) {
     const std::int64_t fps = settings.frames.fps;
     CapturePlan plan;
     plan.firstFrame = (settings.fromMs * fps + 999) / 1000;
-    plan.frameCount = std::max<std::int64_t>(0, ((settings.toMs - settings.fromMs) * fps + 500) / 1000);
+    plan.frameCount =
+        std::max<std::int64_t>(0, ((settings.toMs - settings.fromMs) * fps + 500) / 1000);
     // The music starts on the first frame whose show time lies past routine 1's start.
     const std::int64_t musicFrame = SceneStartTimes[1] * fps / 1000 + 1;
     plan.musicOffsetSeconds = static_cast<double>(musicFrame - plan.firstFrame) / fps;
@@ -59,8 +64,9 @@ CapturePlan PlanCapture(const CaptureSettings& settings) {
 int CaptureVideo(const CaptureSettings& settings) {
     const std::string ffmpeg = platform::FindProgram("ffmpeg");
     if (ffmpeg.empty()) {
-        std::fprintf(stderr, "partyplace: --capture needs the ffmpeg program; install the Debian "
-                             "package ffmpeg\n");
+        std::fprintf(stderr,
+                     "partyplace: --capture needs the ffmpeg program; install the Debian "
+                     "package ffmpeg\n");
         return 1;
     }
     const CapturePlan plan = PlanCapture(settings);
@@ -97,7 +103,8 @@ int CaptureVideo(const CaptureSettings& settings) {
         if (written++ == 0) startTicks = now;
         if (now - lastReport > platform::kTicksPerSecond / 2 || written == plan.frameCount) {
             lastReport = now;
-            const double seconds = static_cast<double>(now - startTicks) / platform::kTicksPerSecond;
+            const double seconds =
+                static_cast<double>(now - startTicks) / platform::kTicksPerSecond;
             const double fps = seconds > 0.0 ? written / seconds : 0.0;
             const double left = fps > 0.0 ? (plan.frameCount - written) / fps : 0.0;
             std::fprintf(stderr, "\rcapture: frame %lld of %lld, %.1f frames/s, %.0f s left   ",

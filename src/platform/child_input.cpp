@@ -38,8 +38,8 @@ bool ChildInput::Start(const std::vector<std::string>& argv, const std::string& 
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[0], 0);
     if (!logPath.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(),
-                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     }
     posix_spawnattr_t attributes;
@@ -52,8 +52,8 @@ bool ChildInput::Start(const std::vector<std::string>& argv, const std::string& 
     for (std::string& arg : store) args.push_back(arg.data());
     args.push_back(nullptr);
     pid_t pid = -1;
-    const int failed = posix_spawn(&pid, store[0].c_str(), &actions, &attributes, args.data(),
-                                   environ);
+    const int failed =
+        posix_spawn(&pid, store[0].c_str(), &actions, &attributes, args.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(pipeEnds[0]);

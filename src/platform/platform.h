@@ -37,7 +37,7 @@ std::string WorkingDirectory();
 // A read-only file held exclusively: while one File holds a path, opening it with another File
 // fails (flock LOCK_EX|LOCK_NB). Not copyable; closes on destruction.
 class File {
-public:
+  public:
     File() = default;
     ~File();
     File(const File&) = delete;
@@ -49,7 +49,7 @@ public:
     // Reads up to count bytes; returns how many were read (fewer at the end of the file).
     std::size_t Read(void* destination, std::size_t count);
 
-private:
+  private:
     int fd_ = -1;
 };
 
@@ -103,7 +103,7 @@ void DisableScreenSaver();
 // An off-screen GL framebuffer (RGB without alpha, 16-bit depth) that the show draws into
 // instead of the window; bound while it exists. Needs a current context.
 class OffscreenTarget {
-public:
+  public:
     OffscreenTarget() = default;
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
@@ -113,7 +113,7 @@ public:
     // Reads the whole target as RGB rows, top row first.
     void ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const;
 
-private:
+  private:
     unsigned framebuffer_ = 0;
     unsigned colour_ = 0;
     unsigned depth_ = 0;
@@ -173,7 +173,7 @@ std::string FindProgram(const std::string& name);
 // process group, so a Ctrl-C in the terminal reaches only the show, which then ends the input
 // cleanly. Not copyable; Finish (or destruction) closes the input and waits.
 class ChildInput {
-public:
+  public:
     ChildInput() = default;
     ~ChildInput();
     ChildInput(const ChildInput&) = delete;
@@ -186,7 +186,7 @@ public:
     // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
     int Finish();
 
-private:
+  private:
     int pid_ = -1;
     int input_ = -1;
 };

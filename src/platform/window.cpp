@@ -119,7 +119,9 @@ bool CreateGLContext() {
     return context != nullptr;
 }
 
-bool MakeGLContextCurrent() { return window && context && SDL_GL_MakeCurrent(window, context) == 0; }
+bool MakeGLContextCurrent() {
+    return window && context && SDL_GL_MakeCurrent(window, context) == 0;
+}
 
 bool HasRequestedPixelFormat() {
     int doubleBuffered = 0;

@@ -16,7 +16,7 @@
 constexpr std::uint32_t kPortableNodeDepth = 30;
 
 class Scene {
-public:
+  public:
     Scene() = default;
     Scene(const Scene&) = delete;  // meshes point into materials
     Scene& operator=(const Scene&) = delete;

@@ -22,7 +22,9 @@ fs::path ToneShow() {
     fs::create_directories(folder / "data/msx");
     const std::string tone = (folder / "data/msx/msx.mp3").string();
     EXPECT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=70 "
-                           "-ar 44100 -ac 2 -b:a 160k '" + tone + "'").c_str()),
+                           "-ar 44100 -ac 2 -b:a 160k '" +
+                           tone + "'")
+                              .c_str()),
               0);
     return folder;
 }
@@ -40,18 +42,21 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
     const fs::path folder = ToneShow();
     const std::string video = (folder / "part.mp4").string();
     std::string log;
-    ASSERT_EQ(RunCapture(folder, {"--capture", video, "--from", "54000", "--to", "56000", "--fps",
-                                  "30", "--size", "320x240"}, &log),
+    ASSERT_EQ(RunCapture(folder,
+                         {"--capture", video, "--from", "54000", "--to", "56000", "--fps", "30",
+                          "--size", "320x240"},
+                         &log),
               0)
         << log;
     const std::string streams = CommandOutput(
         "ffprobe -v error -count_frames -show_entries stream=codec_type,codec_name,width,height,"
-        "nb_read_frames -of csv=p=0 '" + video + "'");
+        "nb_read_frames -of csv=p=0 '" +
+        video + "'");
     EXPECT_NE(streams.find("h264,video,320,240,60"), std::string::npos) << streams;
     EXPECT_NE(streams.find("audio"), std::string::npos) << streams;
     const double duration = std::stod(CommandOutput(
-        "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" +
-        video + "'"));
+        "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" + video +
+        "'"));
     EXPECT_NEAR(duration, 2.0, 1e-3);
     fs::remove_all(folder);
 }
@@ -60,13 +65,15 @@ TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
     const fs::path folder = ToneShow();
     const std::string video = (folder / "start.mp4").string();
     std::string log;
-    ASSERT_EQ(RunCapture(folder, {"--capture", video, "--to", "4000", "--fps", "30", "--size",
-                                  "160x120"}, &log),
-              0)
+    ASSERT_EQ(
+        RunCapture(folder, {"--capture", video, "--to", "4000", "--fps", "30", "--size", "160x120"},
+                   &log),
+        0)
         << log;
     const std::string raw = (folder / "audio.raw").string();
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -i '" + video +
-                           "' -vn -f s16le -ac 1 -ar 44100 '" + raw + "'").c_str()),
+                           "' -vn -f s16le -ac 1 -ar 44100 '" + raw + "'")
+                              .c_str()),
               0);
     std::ifstream in(raw, std::ios::binary);
     std::vector<std::int16_t> samples;
@@ -107,7 +114,8 @@ TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
     EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 130) << show.Output();
     const std::string frames = CommandOutput(
         "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-        "-of csv=p=0 '" + video + "'");
+        "-of csv=p=0 '" +
+        video + "'");
     ASSERT_FALSE(frames.empty()) << "not playable";
     EXPECT_GT(std::stoi(frames), 0);
     EXPECT_LT(std::stoi(frames), 308 * 30);

@@ -30,7 +30,9 @@ struct Picture {
     int At(int x, int y, int channel) const {
         return pixels[(std::size_t(y) * width + x) * bytesPerPixel + channel];
     }
-    double Luma(int x, int y) const { return 0.3 * At(x, y, 0) + 0.59 * At(x, y, 1) + 0.11 * At(x, y, 2); }
+    double Luma(int x, int y) const {
+        return 0.3 * At(x, y, 0) + 0.59 * At(x, y, 1) + 0.11 * At(x, y, 2);
+    }
 };
 
 Picture Decode(const std::string& path) {
@@ -50,7 +52,8 @@ Picture Decode(const std::string& path) {
         picture.height = ilGetInteger(IL_IMAGE_HEIGHT);
         picture.bytesPerPixel = ilGetInteger(IL_IMAGE_BYTES_PER_PIXEL);
         const ILubyte* data = ilGetData();
-        picture.pixels.assign(data, data + std::size_t(picture.width) * picture.height * picture.bytesPerPixel);
+        picture.pixels.assign(
+            data, data + std::size_t(picture.width) * picture.height * picture.bytesPerPixel);
     }
     ilDeleteImages(1, &name);
     return picture;
@@ -66,8 +69,8 @@ class ForgeMediaTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         folder_ = new ScratchFolder();
-        const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder_->Path("data") +
-                                    " --only pictures,sequences,music";
+        const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
+                                    folder_->Path("data") + " --only pictures,sequences,music";
         exitCode_ = std::system(command.c_str());
     }
     static void TearDownTestSuite() {
@@ -91,12 +94,17 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
         int width, height;
     };
     std::vector<Case> cases = {
-        {"2d/setup.jpg", 400, 200},          {"2d/loader_back.jpg", 1024, 768},
-        {"2d/progress40.jpg", 1024, 1024},   {"2d/intro_screen.jpg", 512, 512},
-        {"2d/big_screen_shit.jpg", 512, 4096}, {"2d/scroll.jpg", 1024, 4096},
-        {"2d/title.png", 512, 256},          {"2d/title_maska.jpg", 512, 256},
+        {"2d/setup.jpg", 400, 200},
+        {"2d/loader_back.jpg", 1024, 768},
+        {"2d/progress40.jpg", 1024, 1024},
+        {"2d/intro_screen.jpg", 512, 512},
+        {"2d/big_screen_shit.jpg", 512, 4096},
+        {"2d/scroll.jpg", 1024, 4096},
+        {"2d/title.png", 512, 256},
+        {"2d/title_maska.jpg", 512, 256},
     };
-    for (int i = 0; i <= 40; i += 2) cases.push_back({"2d/prct" + std::to_string(i) + ".jpg", 96, 96});
+    for (int i = 0; i <= 40; i += 2)
+        cases.push_back({"2d/prct" + std::to_string(i) + ".jpg", 96, 96});
     for (const char* credit : {"nelthar", "brumwick", "quorrel", "tessmor"}) {
         cases.push_back({std::string("2d/") + credit + ".jpg", 1024, 64});
         cases.push_back({std::string("2d/") + credit + "_maska.jpg", 1024, 64});
@@ -113,7 +121,8 @@ TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProg
     const Picture background = Decode(DataPath("2d/loader_back.jpg"));
     ASSERT_EQ(background.width, 1024);
     std::vector<Picture> gauges;
-    for (int i = 0; i <= 40; i += 2) gauges.push_back(Decode(DataPath("2d/prct" + std::to_string(i) + ".jpg")));
+    for (int i = 0; i <= 40; i += 2)
+        gauges.push_back(Decode(DataPath("2d/prct" + std::to_string(i) + ".jpg")));
     for (std::size_t g = 0; g < gauges.size(); ++g) {
         ASSERT_EQ(gauges[g].width, 96);
         // The square's border rows and columns are background art: a gauge drawn anywhere else
@@ -121,8 +130,11 @@ TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProg
         double difference = 0;
         int count = 0;
         for (int k = 0; k < 96; ++k) {
-            for (const auto [x, y] : {std::pair{k, 0}, std::pair{k, 95}, std::pair{0, k}, std::pair{95, k}}) {
-                for (int c = 0; c < 3; ++c) difference += std::abs(gauges[g].At(x, y, c) - background.At(464 + x, 321 + y, c));
+            for (const auto [x, y] :
+                 {std::pair{k, 0}, std::pair{k, 95}, std::pair{0, k}, std::pair{95, k}}) {
+                for (int c = 0; c < 3; ++c)
+                    difference +=
+                        std::abs(gauges[g].At(x, y, c) - background.At(464 + x, 321 + y, c));
                 count += 3;
             }
         }
@@ -131,14 +143,17 @@ TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProg
     // Each step adds arc: the gauges differ from one to the next.
     for (std::size_t g = 1; g < gauges.size(); ++g) {
         double difference = 0;
-        for (std::size_t i = 0; i < gauges[g].pixels.size(); ++i) difference += std::abs(gauges[g].pixels[i] - gauges[g - 1].pixels[i]);
-        EXPECT_GT(difference / gauges[g].pixels.size(), 0.5) << "prct" << 2 * g << " looks like its predecessor";
+        for (std::size_t i = 0; i < gauges[g].pixels.size(); ++i)
+            difference += std::abs(gauges[g].pixels[i] - gauges[g - 1].pixels[i]);
+        EXPECT_GT(difference / gauges[g].pixels.size(), 0.5)
+            << "prct" << 2 * g << " looks like its predecessor";
     }
 }
 
 TEST_F(ForgeMediaTest, TitleMasksCutOutWhereTheLetteringIsAdded) {
     for (const std::string name : {"title", "nelthar", "brumwick", "quorrel", "tessmor"}) {
-        const Picture picture = Decode(DataPath("2d/" + name + (name == "title" ? ".png" : ".jpg")));
+        const Picture picture =
+            Decode(DataPath("2d/" + name + (name == "title" ? ".png" : ".jpg")));
         const Picture mask = Decode(DataPath("2d/" + name + "_maska.jpg"));
         ASSERT_EQ(picture.width, mask.width) << name;
         ASSERT_EQ(picture.height, mask.height) << name;
@@ -154,9 +169,11 @@ TEST_F(ForgeMediaTest, TitleMasksCutOutWhereTheLetteringIsAdded) {
                 }
             }
         }
-        EXPECT_GT(lettering, picture.width * picture.height / 50) << name << " has almost no lettering";
+        EXPECT_GT(lettering, picture.width * picture.height / 50)
+            << name << " has almost no lettering";
         EXPECT_GT(cutOut, lettering * 95 / 100) << name << ": lettering not cut out of the frame";
-        EXPECT_GT(keptAround, outside / 2) << name << ": the mask darkens the frame around the lettering";
+        EXPECT_GT(keptAround, outside / 2)
+            << name << ": the mask darkens the frame around the lettering";
     }
 }
 
@@ -165,7 +182,8 @@ TEST_F(ForgeMediaTest, ScrolledPicturesWrapWithoutCuttingText) {
     for (const char* file : {"2d/scroll.jpg", "2d/big_screen_shit.jpg"}) {
         const Picture picture = Decode(DataPath(file));
         ASSERT_GT(picture.height, 100) << file;
-        for (const int y : {0, 1, 2, 3, picture.height - 4, picture.height - 3, picture.height - 2, picture.height - 1}) {
+        for (const int y : {0, 1, 2, 3, picture.height - 4, picture.height - 3, picture.height - 2,
+                            picture.height - 1}) {
             double lo = 255, hi = 0;
             for (int x = 0; x < picture.width; ++x) {
                 lo = std::min(lo, picture.Luma(x, y));
@@ -181,7 +199,8 @@ TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
         const char* name;
         int frames;
     };
-    for (const Case c : {Case{"morvik", 87}, Case{"zelbra", 117}, Case{"vexo", 115}, Case{"plimb", 121}}) {
+    for (const Case c :
+         {Case{"morvik", 87}, Case{"zelbra", 117}, Case{"vexo", 115}, Case{"plimb", 121}}) {
         auto framePath = [&](int i) {
             char file[64];
             std::snprintf(file, sizeof file, "image_anims/%s/%s_%03d.jpg", c.name, c.name, i);
@@ -194,18 +213,22 @@ TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
             ASSERT_EQ(frames.back().height, 256) << framePath(i);
             ASSERT_EQ(frames.back().bytesPerPixel, 3) << framePath(i);
         }
-        EXPECT_FALSE(std::filesystem::exists(framePath(c.frames))) << c.name << " has an extra frame";
+        EXPECT_FALSE(std::filesystem::exists(framePath(c.frames)))
+            << c.name << " has an extra frame";
 
         auto difference = [&](const Picture& a, const Picture& b) {
             double sum = 0;
-            for (std::size_t i = 0; i < a.pixels.size(); ++i) sum += std::abs(a.pixels[i] - b.pixels[i]);
+            for (std::size_t i = 0; i < a.pixels.size(); ++i)
+                sum += std::abs(a.pixels[i] - b.pixels[i]);
             return sum / a.pixels.size();
         };
         double largestStep = 0;
-        for (int i = 0; i + 1 < c.frames; ++i) largestStep = std::max(largestStep, difference(frames[i], frames[i + 1]));
+        for (int i = 0; i + 1 < c.frames; ++i)
+            largestStep = std::max(largestStep, difference(frames[i], frames[i + 1]));
         const double wrapStep = difference(frames[c.frames - 1], frames[0]);
         EXPECT_GT(largestStep, 1.0) << c.name << " does not move";
-        EXPECT_LE(wrapStep, largestStep * 1.2) << c.name << " jumps from its last frame to its first";
+        EXPECT_LE(wrapStep, largestStep * 1.2)
+            << c.name << " jumps from its last frame to its first";
     }
 }
 
@@ -214,7 +237,8 @@ struct Music {
     std::vector<std::int16_t> samples;
     std::size_t Frames() const { return samples.size() / 2; }
     double RmsDb(double fromSec, double toSec) const {
-        const std::size_t a = std::size_t(fromSec * 44100), b = std::min(Frames(), std::size_t(toSec * 44100));
+        const std::size_t a = std::size_t(fromSec * 44100),
+                          b = std::min(Frames(), std::size_t(toSec * 44100));
         double energy = 0;
         for (std::size_t i = 2 * a; i < 2 * b; ++i) energy += double(samples[i]) * samples[i];
         return 10 * std::log10(energy / (32768.0 * 32768.0) / double(2 * (b - a)) + 1e-12);
@@ -228,12 +252,16 @@ Music DecodeMusic(const std::string& path) {
     if (!pipe) return music;
     std::int16_t buffer[8192];
     std::size_t count;
-    while ((count = std::fread(buffer, 2, 8192, pipe.get())) > 0) music.samples.insert(music.samples.end(), buffer, buffer + count);
+    while ((count = std::fread(buffer, 2, 8192, pipe.get())) > 0)
+        music.samples.insert(music.samples.end(), buffer, buffer + count);
     return music;
 }
 
 std::string StreamInfo(const std::string& path) {
-    const std::string command = "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels,bit_rate -of csv=p=0 '" + path + "'";
+    const std::string command =
+        "ffprobe -v error -select_streams a:0 -show_entries stream=sample_rate,channels,bit_rate "
+        "-of csv=p=0 '" +
+        path + "'";
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     char line[256] = {};
     if (!pipe || !std::fgets(line, sizeof line, pipe.get())) return "";
@@ -259,7 +287,8 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
     struct Span {
         double from, to;
     };
-    const Span windows[] = {{41.5, 55}, {57.424, 63.6}, {81.7, 106}, {112.2, 159.5}, {166.8, 202}, {203.2, 234.2}};
+    const Span windows[] = {{41.5, 55},     {57.424, 63.6}, {81.7, 106},
+                            {112.2, 159.5}, {166.8, 202},   {203.2, 234.2}};
     const Span breaks[] = {{55, 57.424}, {63.6, 81.7}, {106, 112.2}, {159.5, 166.8}};
     const double quietestWindow = [&] {
         double level = 0;
@@ -267,23 +296,28 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
         return level;
     }();
     for (const Span b : breaks) {
-        EXPECT_GT(quietestWindow, music.RmsDb(b.from, b.to) + 3.0) << "break at " << b.from << " s is as loud as the groove";
+        EXPECT_GT(quietestWindow, music.RmsDb(b.from, b.to) + 3.0)
+            << "break at " << b.from << " s is as loud as the groove";
     }
     EXPECT_GT(quietestWindow, music.RmsDb(0, 41.5) + 6.0) << "the intro is not calm";
     EXPECT_GT(quietestWindow, music.RmsDb(236, 310) + 6.0) << "the outro is not calm";
 
     // An accent on every flash centre: a jump in level right at the flash, within 30 ms.
-    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0, 137.0, 157.0, 167.0, 191.0}) {
+    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0,
+                                 137.0, 157.0, 167.0, 191.0}) {
         const double t = showSec - 3.0;
         double rise = -100;
-        for (double d = -0.03; d <= 0.03; d += 0.002) rise = std::max(rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
+        for (double d = -0.03; d <= 0.03; d += 0.002)
+            rise = std::max(
+                rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
         EXPECT_GT(rise, 6.0) << "no accent at show time " << showSec << " s";
     }
 }
 
 TEST_F(ForgeMediaTest, TwoRunsWriteTheSameBytes) {
     const std::string second = folder_->Path("again");
-    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + second + " --only pictures,sequences,music";
+    const std::string command =
+        std::string(PARTYPLACE_FORGE) + " --out " + second + " --only pictures,sequences,music";
     ASSERT_EQ(std::system(command.c_str()), 0);
     const std::filesystem::path first = folder_->Path("data");
     std::size_t files = 0;
@@ -292,10 +326,12 @@ TEST_F(ForgeMediaTest, TwoRunsWriteTheSameBytes) {
         ++files;
         const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
         ASSERT_TRUE(std::filesystem::exists(second / relative)) << relative;
-        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(second / relative)) << relative << " differs between runs";
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(second / relative))
+            << relative << " differs between runs";
     }
     std::size_t secondFiles = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(second)) secondFiles += entry.is_regular_file();
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(second))
+        secondFiles += entry.is_regular_file();
     EXPECT_EQ(files, secondFiles);
     EXPECT_EQ(files, std::size_t(37 + 440 + 1));  // pictures, sequence frames, music
 }

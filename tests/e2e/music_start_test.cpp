@@ -16,8 +16,9 @@ TEST(MusicStartTest, SoundStaysSilentUntilTheCreditsRoutineStartsTheMusic) {
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     fs::create_directories(folder / "data/msx");
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=30 "
-                           "-ar 44100 -ac 2 -b:a 160k '" + (folder / "data/msx/msx.mp3").string() +
-                           "'").c_str()),
+                           "-ar 44100 -ac 2 -b:a 160k '" +
+                           (folder / "data/msx/msx.mp3").string() + "'")
+                              .c_str()),
               0);
     const fs::path audio = folder / "audio.raw";
     ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "320x240"},

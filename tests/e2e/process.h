@@ -21,7 +21,7 @@
 extern char** environ;
 
 class ChildProcess {
-public:
+  public:
     // Starts program with args in folder; stdout and stderr go to files read by Output().
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& extraEnvironment,
@@ -57,8 +57,8 @@ public:
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
         const std::string oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        started_ = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(),
-                               envp.data()) == 0;
+        started_ =
+            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
         std::filesystem::current_path(oldFolder);
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -104,7 +104,7 @@ public:
         return text.str();
     }
 
-private:
+  private:
     static int& counter() {
         static int n = 0;
         return n;

@@ -113,7 +113,7 @@ void ExpectNear(const Rgb& actual, const Rgb& expected, int tolerance, const std
 }
 
 class ShowStillsTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() { folder_ = new fs::path(WriteTinyShow()); }
     static void TearDownTestSuite() {
         fs::remove_all(*folder_);
@@ -191,18 +191,21 @@ TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamed) {
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     const fs::path out = folder / "out";
     ChildProcess show((folder / "partyplace").string(),
-                      {"--shot", "1000,4000,56000,64000,88000,98000,138000,158000,168000,192000,"
-                                 "240000",
+                      {"--shot",
+                       "1000,4000,56000,64000,88000,98000,138000,158000,168000,192000,"
+                       "240000",
                        "--out", out.string(), "--fps", "10", "--size", "64x48"},
                       {}, folder);
     ASSERT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
     int written = 0;
-    for (const auto& entry : fs::directory_iterator(out)) written += entry.path().extension() == ".png";
+    for (const auto& entry : fs::directory_iterator(out))
+        written += entry.path().extension() == ".png";
     EXPECT_EQ(written, 11);
     const std::string log = show.Output();
     for (const char* named : {"data/2d/progress40.jpg", "data/scenes/partyplace.sgo",
                               "cam_routes/00_creditsy", "morvik_000.jpg", "data/2d/scroll.jpg"}) {
-        EXPECT_NE(log.find(named), std::string::npos) << named << " not named in:\n" << log.substr(0, 2000);
+        EXPECT_NE(log.find(named), std::string::npos) << named << " not named in:\n"
+                                                      << log.substr(0, 2000);
     }
     fs::remove_all(folder);
 }

@@ -88,6 +88,7 @@ TEST(ShowWindowTest, RefusedDisplayModeShowsTwoErrorBoxesAndEndsWithStatusZero) 
     ASSERT_NE(first, std::string::npos) << log;
     ASSERT_NE(second, std::string::npos) << log;
     EXPECT_LT(first, second);
-    EXPECT_TRUE(WaitForWindow("OpenGL", std::chrono::seconds(1)).empty()) << "the show window stayed";
+    EXPECT_TRUE(WaitForWindow("OpenGL", std::chrono::seconds(1)).empty())
+        << "the show window stayed";
     fs::remove_all(folder);
 }

@@ -19,7 +19,7 @@ namespace {
 namespace L = forge::scenery::layout;
 
 class ForgeSceneGLTest : public GLTest {
-protected:
+  protected:
     int TargetWidth() const override { return 512; }
     int TargetHeight() const override { return 334; }  // the show's 1024 × 668 band, halved
 
@@ -101,10 +101,10 @@ TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
             // A grid of points just inside the screen's edges must all show the screen.
             for (int i = 0; i <= 6; ++i) {
                 for (int j = 0; j <= 6; ++j) {
-                    const double x = L::kScreenLeft + (L::kScreenRight - L::kScreenLeft) *
-                                                          (0.03 + 0.94 * i / 6.0);
-                    const double y = L::kScreenBottom + (L::kScreenTop - L::kScreenBottom) *
-                                                            (0.03 + 0.94 * j / 6.0);
+                    const double x = L::kScreenLeft +
+                                     (L::kScreenRight - L::kScreenLeft) * (0.03 + 0.94 * i / 6.0);
+                    const double y = L::kScreenBottom +
+                                     (L::kScreenTop - L::kScreenBottom) * (0.03 + 0.94 * j / 6.0);
                     GLdouble wx, wy, wz;
                     gluProject(x, y, L::kScreenZ, model, projection, viewport, &wx, &wy, &wz);
                     ASSERT_TRUE(wx >= 0 && wx < TargetWidth() && wy >= 0 && wy < TargetHeight())

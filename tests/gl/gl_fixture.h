@@ -23,7 +23,7 @@ inline bool EnsureGLContext() {
 }
 
 class GLTest : public ::testing::Test {
-protected:
+  protected:
     // The size of the off-screen target each test draws into.
     virtual int TargetWidth() const { return 64; }
     virtual int TargetHeight() const { return 64; }
@@ -44,8 +44,8 @@ protected:
     void TearDown() override {
         target_.reset();
         // Leave a clean state for the next test, whatever this one enabled.
-        for (GLenum cap : {GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND, GL_DEPTH_TEST, GL_LIGHT0,
-                           GL_NORMALIZE}) {
+        for (GLenum cap :
+             {GL_TEXTURE_2D, GL_LIGHTING, GL_BLEND, GL_DEPTH_TEST, GL_LIGHT0, GL_NORMALIZE}) {
             glDisable(cap);
         }
         glColor4f(1, 1, 1, 1);
@@ -67,6 +67,6 @@ protected:
         return pixels;
     }
 
-private:
+  private:
     std::unique_ptr<platform::OffscreenTarget> target_;
 };

@@ -81,7 +81,7 @@ TEST(CameraSetTest, CameraAtUsesStrictStartTimesFromTheLastCameraDown) {
 }
 
 class CameraRouteFolderTest : public ::testing::Test {
-protected:
+  protected:
     WorkingFolder folder;
     WarningCatcher catcher;
 };

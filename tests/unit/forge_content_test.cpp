@@ -40,15 +40,19 @@ struct RouteCase {
     const char* scene;  // the routine's own scene, or ""
 };
 const RouteCase kRoutes[] = {
-    {"00_creditsy", 52000, "00_creditsy.sgo"}, {"01_morvik", 8000, ""},
-    {"02_krzesla", 24000, "02_krzesla.sgo"},   {"03_zelbra", 10000, ""},
-    {"04_organki", 40000, "04_organki.sgo"},   {"05_noooga", 20000, "05_noooga.sgo"},
-    {"06_vexo", 10000, ""},                    {"07_kibel", 24000, "07_kibel.sgo"},
+    {"00_creditsy", 52000, "00_creditsy.sgo"},
+    {"01_morvik", 8000, ""},
+    {"02_krzesla", 24000, "02_krzesla.sgo"},
+    {"03_zelbra", 10000, ""},
+    {"04_organki", 40000, "04_organki.sgo"},
+    {"05_noooga", 20000, "05_noooga.sgo"},
+    {"06_vexo", 10000, ""},
+    {"07_kibel", 24000, "07_kibel.sgo"},
     {"08_nasze_teksty", 45000, ""},
 };
 
 class ForgeContentTest : public ::testing::Test {
-protected:
+  protected:
     static void SetUpTestSuite() {
         first_ = new ScratchFolder;
         second_ = new ScratchFolder;
@@ -91,8 +95,8 @@ void CheckNode(const SceneNode& node, std::uint32_t lengthMs, std::size_t& trian
         EXPECT_FALSE(m->texCoords.empty());
         EXPECT_EQ(m->droppedFaceCount, 0u);
         for (const MeshFace& f : m->faces) {
-            const float len2 = f.normal.x * f.normal.x + f.normal.y * f.normal.y +
-                               f.normal.z * f.normal.z;
+            const float len2 =
+                f.normal.x * f.normal.x + f.normal.y * f.normal.y + f.normal.z * f.normal.z;
             EXPECT_NEAR(len2, 1.0f, 1e-3f) << "degenerate triangle";
         }
         triangles += m->faces.size();
@@ -172,7 +176,8 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
 
         std::vector<fs::Box> keepOut = built[0].keepOut;
         for (const fs::BuiltScene& s : built) {
-            if (s.fileName == r.scene) keepOut.insert(keepOut.end(), s.keepOut.begin(), s.keepOut.end());
+            if (s.fileName == r.scene)
+                keepOut.insert(keepOut.end(), s.keepOut.begin(), s.keepOut.end());
         }
         namespace L = fs::layout;
         for (float t = 1.0f; t <= static_cast<float>(r.lengthMs); t += 20.0f) {

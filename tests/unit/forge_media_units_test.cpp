@@ -24,8 +24,9 @@ TEST(ForgeEffects, PhaseOneIsPhaseZeroSoTheLoopCloses) {
         const char* name;
         forge::EffectRenderer render;
     };
-    for (const Case c : {Case{"plasma", forge::RenderPlasma}, Case{"tunnel", forge::RenderTunnel},
-                         Case{"rotozoom", forge::RenderRotozoom}, Case{"fountain", forge::RenderFountain}}) {
+    for (const Case c :
+         {Case{"plasma", forge::RenderPlasma}, Case{"tunnel", forge::RenderTunnel},
+          Case{"rotozoom", forge::RenderRotozoom}, Case{"fountain", forge::RenderFountain}}) {
         forge::RgbImage start(64, 64), end(64, 64), middle(64, 64);
         c.render(0.0, start);
         c.render(1.0, end);
@@ -42,7 +43,8 @@ struct Span {
     double from, to;
     bool Holds(double t) const { return t >= from && t < to; }
 };
-const Span kBeatWindows[] = {{41.5, 55.0}, {57.424, 63.6}, {81.7, 106.0}, {112.2, 159.5}, {166.8, 202.0}, {203.2, 234.2}};
+const Span kBeatWindows[] = {{41.5, 55.0},   {57.424, 63.6}, {81.7, 106.0},
+                             {112.2, 159.5}, {166.8, 202.0}, {203.2, 234.2}};
 
 TEST(ForgeScore, NotesAreInOrderAndInsideTheSong) {
     const std::vector<forge::Note> notes = forge::ComposeSong();
@@ -58,7 +60,8 @@ TEST(ForgeScore, NotesAreInOrderAndInsideTheSong) {
 
 TEST(ForgeScore, AnImpactLandsOnEveryFlashCentre) {
     const std::vector<forge::Note> notes = forge::ComposeSong();
-    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0, 137.0, 157.0, 167.0, 191.0}) {
+    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0,
+                                 137.0, 157.0, 167.0, 191.0}) {
         const bool hit = std::any_of(notes.begin(), notes.end(), [&](const forge::Note& n) {
             return n.voice == forge::Voice::Impact && std::fabs(n.start - (showSec - 3.0)) < 1e-6;
         });
@@ -73,14 +76,19 @@ TEST(ForgeScore, KicksAndClapsPlayOnlyInBeatWindowsOnTheBeat) {
         for (const forge::Note& n : notes) {
             if (n.voice == forge::Voice::Kick && window.Holds(n.start)) kicks.push_back(n.start);
         }
-        ASSERT_GT(kicks.size(), (window.to - window.from) / forge::kBeatSec - 2) << "window at " << window.from;
-        EXPECT_LT(kicks.front() - window.from, forge::kBeatSec) << "groove starts late in window at " << window.from;
-        for (std::size_t i = 1; i < kicks.size(); ++i) EXPECT_NEAR(kicks[i] - kicks[i - 1], forge::kBeatSec, 1e-9);
+        ASSERT_GT(kicks.size(), (window.to - window.from) / forge::kBeatSec - 2)
+            << "window at " << window.from;
+        EXPECT_LT(kicks.front() - window.from, forge::kBeatSec)
+            << "groove starts late in window at " << window.from;
+        for (std::size_t i = 1; i < kicks.size(); ++i)
+            EXPECT_NEAR(kicks[i] - kicks[i - 1], forge::kBeatSec, 1e-9);
     }
     for (const forge::Note& n : notes) {
         if (n.voice != forge::Voice::Kick && n.voice != forge::Voice::Clap) continue;
-        const bool inside = std::any_of(std::begin(kBeatWindows), std::end(kBeatWindows), [&](const Span& w) { return w.Holds(n.start); });
-        EXPECT_TRUE(inside) << "groove drum at music time " << n.start << " s outside the beat windows";
+        const bool inside = std::any_of(std::begin(kBeatWindows), std::end(kBeatWindows),
+                                        [&](const Span& w) { return w.Holds(n.start); });
+        EXPECT_TRUE(inside) << "groove drum at music time " << n.start
+                            << " s outside the beat windows";
     }
 }
 

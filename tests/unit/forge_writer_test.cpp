@@ -137,7 +137,8 @@ TEST(ForgeSceneWriterTest, RefusesIndicesOutOfRange) {
 double SignedVolume(const fs::MeshData& mesh) {
     double volume = 0.0;
     for (const fs::Face& f : mesh.faces) {
-        const fs::V3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]], c = mesh.vertices[f.v[2]];
+        const fs::V3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]],
+                     c = mesh.vertices[f.v[2]];
         volume += fs::Dot(a, fs::Cross(b, c)) / 6.0;
     }
     return volume;
@@ -151,15 +152,30 @@ TEST(ForgeMeshBuilderTest, SolidsFaceOutwards) {
         double tolerance;
     };
     const Case cases[] = {
-        {"box", [](fs::MeshBuilder& m) { m.Box({1, 2, 3}, {3, 5, 7}); }, 24.0, 1e-4},
+        {"box",
+         [](fs::MeshBuilder& m) {
+             m.Box({1, 2, 3}, {3, 5, 7});
+         },
+         24.0, 1e-4},
         {"box seen from inside",
-         [](fs::MeshBuilder& m) { m.Box({0, 0, 0}, {2, 2, 2}, fs::UvMode::kWorld, 1.0f, true); },
+         [](fs::MeshBuilder& m) {
+             m.Box({0, 0, 0}, {2, 2, 2}, fs::UvMode::kWorld, 1.0f, true);
+         },
          -8.0, 1e-4},
-        {"cylinder", [](fs::MeshBuilder& m) { m.Cylinder({0, 0, 0}, 1.0f, 2.0f, 64); },
+        {"cylinder",
+         [](fs::MeshBuilder& m) {
+             m.Cylinder({0, 0, 0}, 1.0f, 2.0f, 64);
+         },
          2.0 * M_PI, 0.02},
-        {"cone", [](fs::MeshBuilder& m) { m.Frustum({5, 0, 0}, 1.0f, 0.0f, 3.0f, 64); }, M_PI,
-         0.02},
-        {"sphere", [](fs::MeshBuilder& m) { m.Sphere({0, 1, 0}, {1, 1, 1}, 48, 24); },
+        {"cone",
+         [](fs::MeshBuilder& m) {
+             m.Frustum({5, 0, 0}, 1.0f, 0.0f, 3.0f, 64);
+         },
+         M_PI, 0.02},
+        {"sphere",
+         [](fs::MeshBuilder& m) {
+             m.Sphere({0, 1, 0}, {1, 1, 1}, 48, 24);
+         },
          4.0 / 3.0 * M_PI, 0.05},
         {"extruded L",
          [](fs::MeshBuilder& m) {
@@ -240,7 +256,9 @@ TEST(ForgeCameraCheckTest, FindsEyesInObjectsOutsideTheHallAndTimingFaults) {
     auto route = [](std::vector<fs::V3> eye, std::uint32_t secondStart) {
         fs::CameraRoute r{"r", 4000, "", {}};
         r.cameras.push_back({"cam0", 0, {{0, eye[0]}, {secondStart, eye[1]}}, {{0, {0, 10, -60}}}});
-        r.cameras.push_back({"cam1", secondStart, {{secondStart, eye[1]}, {4000, eye[1]}},
+        r.cameras.push_back({"cam1",
+                             secondStart,
+                             {{secondStart, eye[1]}, {4000, eye[1]}},
                              {{secondStart, {0, 10, -60}}}});
         return r;
     };
@@ -285,12 +303,15 @@ TEST(ForgeKeySplineTest, AgreesWithTheShowsKeyTracks) {
     };
     const Case cases[] = {
         {"first segment", {{0, {0, 0, 0}}, {1000, {10, 0, 0}}, {2000, {0, 0, 0}}}, 500, 6.875f},
-        {"first segment, quarter", {{0, {0, 0, 0}}, {1000, {10, 0, 0}}, {2000, {0, 0, 0}}}, 250,
+        {"first segment, quarter",
+         {{0, {0, 0, 0}}, {1000, {10, 0, 0}}, {2000, {0, 0, 0}}},
+         250,
          3.671875f},
         {"last segment", {{0, {0, 0, 0}}, {1000, {10, 0, 0}}, {2000, {0, 0, 0}}}, 1500, 6.875f},
         {"two keys", {{0, {0, 0, 0}}, {1000, {8, 0, 0}}}, 250, 2.0f},
         {"inner segment",
-         {{0, {0, 0, 0}}, {1000, {0, 0, 0}}, {2000, {10, 0, 0}}, {3000, {10, 0, 0}}}, 1250,
+         {{0, {0, 0, 0}}, {1000, {0, 0, 0}}, {2000, {10, 0, 0}}, {3000, {10, 0, 0}}},
+         1250,
          2.03125f},
         {"before the first key", {{100, {3, 0, 0}}, {200, {5, 0, 0}}}, 0, 3.0f},
         {"after the last key", {{100, {3, 0, 0}}, {200, {5, 0, 0}}}, 900, 5.0f},

@@ -106,9 +106,9 @@ TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
         float nowMs;
         int routine;
     } cases[] = {
-        {-5.0f, -1}, {0.0f, -1},       {0.001f, 0},      {3000.0f, 0},     {3000.5f, 1},
-        {55000.0f, 1}, {55001.0f, 2}, {235999.0f, 9},   {236000.0f, 9},   {236000.1f, 10},
-        {10'000'000.0f, 10},
+        {-5.0f, -1},    {0.0f, -1},      {0.001f, 0},         {3000.0f, 0},
+        {3000.5f, 1},   {55000.0f, 1},   {55001.0f, 2},       {235999.0f, 9},
+        {236000.0f, 9}, {236000.1f, 10}, {10'000'000.0f, 10},
     };
     for (const Case& c : cases) EXPECT_EQ(FindSceneRoutine(c.nowMs), c.routine) << c.nowMs;
 }

@@ -9,8 +9,8 @@ TEST(OverlayTimingTest, TimedFlashRisesToItsCentreAndIsAbsentAtTheEdges) {
         float nowMs;
         float alpha;  // negative: not drawn
     } cases[] = {
-        {9980.0f, -1.0f}, {10980.0f, -1.0f}, {10480.0f, 1.0f}, {10230.0f, 0.5f},
-        {10730.0f, 0.5f}, {9000.0f, -1.0f},
+        {9980.0f, -1.0f}, {10980.0f, -1.0f}, {10480.0f, 1.0f},
+        {10230.0f, 0.5f}, {10730.0f, 0.5f},  {9000.0f, -1.0f},
     };
     for (const Case& c : cases) {
         EXPECT_FLOAT_EQ(TimedFlashAlpha(c.nowMs, 10480), c.alpha) << c.nowMs;

@@ -44,7 +44,8 @@ void DrawPartyBackdrop(Canvas& canvas, double width, double height, double horiz
     cairo_stroke(cr);
 
     // Horizon glow.
-    cairo_pattern_t* glow = cairo_pattern_create_linear(0, horizonY - depth * 0.25, 0, horizonY + depth * 0.1);
+    cairo_pattern_t* glow =
+        cairo_pattern_create_linear(0, horizonY - depth * 0.25, 0, horizonY + depth * 0.1);
     cairo_pattern_add_color_stop_rgba(glow, 0, 1, 0.5, 0.6, 0);
     cairo_pattern_add_color_stop_rgba(glow, 0.75, 1, 0.6, 0.7, 0.45);
     cairo_pattern_add_color_stop_rgba(glow, 1, 1, 0.5, 0.6, 0);

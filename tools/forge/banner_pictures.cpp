@@ -24,7 +24,8 @@ RgbImage DrawSetupBanner() {
     cairo_set_source_rgb(cr, 0.95, 0.88, 1.0);
     canvas.Text("a real-time party show", "DejaVu Sans 15px", 200, 104, Align::Centre);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.75);
-    canvas.Text("pick a screen mode and hit OK", "DejaVu Sans Oblique 12px", 200, 176, Align::Centre);
+    canvas.Text("pick a screen mode and hit OK", "DejaVu Sans Oblique 12px", 200, 176,
+                Align::Centre);
     return canvas.ToImage();
 }
 
@@ -69,7 +70,8 @@ RgbImage DrawIntroScreen() {
         y += 46;
     }
     cairo_set_source_rgb(cr, 1.0, 0.45, 0.7);
-    canvas.Text(">> the show starts in a moment <<", "DejaVu Sans Bold 22px", 320, 418, Align::Centre);
+    canvas.Text(">> the show starts in a moment <<", "DejaVu Sans Bold 22px", 320, 418,
+                Align::Centre);
     return canvas.ToImage();
 }
 

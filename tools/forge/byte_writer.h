@@ -9,7 +9,7 @@
 namespace forge::scenery {
 
 class ByteWriter {
-public:
+  public:
     void U8(std::uint8_t v) { bytes_.push_back(v); }
     void U16(std::uint16_t v) {
         U8(static_cast<std::uint8_t>(v));
@@ -27,7 +27,7 @@ public:
     void Raw(const std::string& s) { bytes_.insert(bytes_.end(), s.begin(), s.end()); }
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
 
-private:
+  private:
     std::vector<std::uint8_t> bytes_;
 };
 

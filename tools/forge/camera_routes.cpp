@@ -78,7 +78,8 @@ std::vector<CameraRoute> BuildCameraRoutes() {
             {8500, {{arena.x, 13, 2}, {arena.x, 17, -8}}, {board, board}},
             {8500, {{-32, 26, -6}, {-18, 21, 0}}, {board, board}},
             {8500, {{arena.x, 44, 22}, {arena.x, 32, 8}, {arena.x, 21, 0}}, {board, board, board}},
-            {8500, {{arena.x, 20, -6}, {arena.x, 28, 40}, {arena.x, 36, 90}},
+            {8500,
+             {{arena.x, 20, -6}, {arena.x, 28, 40}, {arena.x, 36, 90}},
              {board, Lerp(board, screen, 0.5f), screen}},
         }));
 
@@ -90,14 +91,16 @@ std::vector<CameraRoute> BuildCameraRoutes() {
 
     {
         const V3 look{arena.x, 6, arena.z};
-        routes.push_back(Route(
-            "02_krzesla", 24000, "02_krzesla.sgo",
-            {
-                {6000, {{arena.x, 28, 30}, {arena.x, 22, 5}}, {look, look}},
-                {6000, Arc(arena, 36.0f, 22.0f, 40 * rad, -40 * rad, 5), {look, look}},
-                {6000, {{8, 20, 14}, {-13, 20, 14}}, {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
-                {6000, {{arena.x, 42, -10}, {arena.x, 38, 0}}, {{arena.x, 0, arena.z}, look}},
-            }));
+        routes.push_back(
+            Route("02_krzesla", 24000, "02_krzesla.sgo",
+                  {
+                      {6000, {{arena.x, 28, 30}, {arena.x, 22, 5}}, {look, look}},
+                      {6000, Arc(arena, 36.0f, 22.0f, 40 * rad, -40 * rad, 5), {look, look}},
+                      {6000,
+                       {{8, 20, 14}, {-13, 20, 14}},
+                       {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
+                      {6000, {{arena.x, 42, -10}, {arena.x, 38, 0}}, {{arena.x, 0, arena.z}, look}},
+                  }));
     }
 
     routes.push_back(Route("03_zelbra", 10000, "",
@@ -115,23 +118,25 @@ std::vector<CameraRoute> BuildCameraRoutes() {
                 {8000, {{14, 22, -10}, {-6, 22, -10}}, {keys, keys}},
                 {8000, {{-26, 24, -14}, {-16, 30, -8}}, {keys, keys}},
                 {8000, {{arena.x, 40, -6}, {8, 38, -8}}, {{arena.x, 9, arena.z + 2}, keys}},
-                {8000, {{arena.x, 18, -8}, {arena.x, 34, 50}},
+                {8000,
+                 {{arena.x, 18, -8}, {arena.x, 34, 50}},
                  {{arena.x, 14, arena.z - 4}, Lerp(keys, screen, 0.6f)}},
             }));
     }
 
     {
         const V3 foot{arena.x, 14, arena.z};
-        routes.push_back(Route(
-            "05_noooga", 20000, "05_noooga.sgo",
-            {
-                {5000, {{arena.x, 8, 5}, {arena.x, 10, 0}},
-                 {{arena.x, 45, arena.z}, {arena.x, 15, arena.z}}},
-                {5000, {{27, 12, -10}, {22, 16, -12}}, {foot, foot}},
-                {5000, {{arena.x, 42, 8}, {-20, 40, 2}}, {foot, foot}},
-                {5000, {{arena.x, 30, 70}, {arena.x, 30, 40}},
-                 {{arena.x, 22, arena.z}, {arena.x, 32, arena.z}}},
-            }));
+        routes.push_back(Route("05_noooga", 20000, "05_noooga.sgo",
+                               {
+                                   {5000,
+                                    {{arena.x, 8, 5}, {arena.x, 10, 0}},
+                                    {{arena.x, 45, arena.z}, {arena.x, 15, arena.z}}},
+                                   {5000, {{27, 12, -10}, {22, 16, -12}}, {foot, foot}},
+                                   {5000, {{arena.x, 42, 8}, {-20, 40, 2}}, {foot, foot}},
+                                   {5000,
+                                    {{arena.x, 30, 70}, {arena.x, 30, 40}},
+                                    {{arena.x, 22, arena.z}, {arena.x, 32, arena.z}}},
+                               }));
     }
 
     routes.push_back(Route("06_vexo", 10000, "",
@@ -147,9 +152,10 @@ std::vector<CameraRoute> BuildCameraRoutes() {
             {
                 {6000, {{arena.x, 20, 20}, {arena.x, 18, -2}}, {pot, pot}},
                 {6000, {{-28, 14, -10}, {arena.x, 12, -8}, {20, 14, -10}}, {pot, pot, pot}},
-                {6000, {{12, 32, -4}, {-17, 32, -4}}, {{arena.x, 12, arena.z}, {arena.x, 12, arena.z}}},
-                {6000, {{arena.x, 16, -8}, {arena.x, 30, 45}},
-                 {pot, {arena.x, 22, arena.z - 14}}},
+                {6000,
+                 {{12, 32, -4}, {-17, 32, -4}},
+                 {{arena.x, 12, arena.z}, {arena.x, 12, arena.z}}},
+                {6000, {{arena.x, 16, -8}, {arena.x, 30, 45}}, {pot, {arena.x, 22, arena.z - 14}}},
             }));
     }
 
@@ -211,7 +217,8 @@ std::vector<std::string> FindTimingProblems(const CameraRoute& route) {
                 continue;
             }
             // One key holds still; a moving track must cover the camera's whole time.
-            if (keys->size() > 1 && (keys->front().timeMs > cam.startMs || keys->back().timeMs < end)) {
+            if (keys->size() > 1 &&
+                (keys->front().timeMs > cam.startMs || keys->back().timeMs < end)) {
                 report(i, "keys do not span the camera's time");
             }
             for (std::size_t k = 1; k < keys->size(); ++k) {

@@ -14,9 +14,9 @@
 namespace forge::scenery {
 
 struct CameraRoute {
-    std::string folder;        // e.g. "00_creditsy"
-    std::uint32_t lengthMs;    // how long its routine runs
-    std::string sceneFile;     // the routine's own scene, empty when it has none
+    std::string folder;      // e.g. "00_creditsy"
+    std::uint32_t lengthMs;  // how long its routine runs
+    std::string sceneFile;   // the routine's own scene, empty when it has none
     std::vector<CameraTrack> cameras;
 };
 

@@ -33,9 +33,8 @@ bool ForgeCameraRoutes(const std::string& outDir) {
         }
         ok = ok && WriteCameraRoute(outDir + "/cam_routes/" + route.folder, route.cameras);
     }
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("forge: camera routes written in %.0f ms\n", ms);
     return ok;
 }

@@ -19,7 +19,7 @@ struct TextSize {
 };
 
 class Canvas {
-public:
+  public:
     // A texture of texWidth x texHeight pixels showing a view of viewWidth x viewHeight units.
     Canvas(int texWidth, int texHeight, double viewWidth, double viewHeight);
     Canvas(int width, int height) : Canvas(width, height, width, height) {}
@@ -46,7 +46,7 @@ public:
 
     RgbImage ToImage() const;
 
-private:
+  private:
     cairo_surface_t* surface_;
     cairo_t* cr_;
     double viewWidth_;

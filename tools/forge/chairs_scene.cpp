@@ -24,8 +24,8 @@ constexpr float kRingRadius = 14.5f;
 BuiltScene BuildChairsScene() {
     BuiltScene b;
     b.fileName = "02_krzesla.sgo";
-    const std::uint16_t wood =
-        AddMaterial(b, "kr_wood.jpg", WoodTexture(256, {0.7f, 0.45f, 0.25f}, {0.45f, 0.25f, 0.12f}, 41u));
+    const std::uint16_t wood = AddMaterial(
+        b, "kr_wood.jpg", WoodTexture(256, {0.7f, 0.45f, 0.25f}, {0.45f, 0.25f, 0.12f}, 41u));
     const std::uint16_t cushion =
         AddMaterial(b, "kr_cushion.jpg", FabricTexture(128, {0.75f, 0.15f, 0.2f}, 42u), 2.0f, 2.0f);
     const V3 arena = layout::ArenaCentre();
@@ -43,8 +43,8 @@ BuiltScene BuildChairsScene() {
             }
         }
         frame.Box({-hw, 8.0f, -hw}, {hw, 8.8f, hw}, UvMode::kWorld, 6.0f);
-        seat.Box({-hw + 0.4f, 8.8f, -hw + 0.4f}, {hw - 0.4f, 9.6f, hw - 0.4f}, UvMode::kPerFace, 1.0f,
-                 false, 63 - 8);
+        seat.Box({-hw + 0.4f, 8.8f, -hw + 0.4f}, {hw - 0.4f, 9.6f, hw - 0.4f}, UvMode::kPerFace,
+                 1.0f, false, 63 - 8);
 
         // The back, hinged at the rear edge of the seat, rocks as its own node.
         MeshBuilder back(wood);

@@ -50,9 +50,10 @@ BuiltScene BuildCreditsScene() {
     std::vector<NodeData> boards;
     for (int i = 0; i < kCreditCount; ++i) {
         const Credit& c = kCredits[i];
-        const std::uint16_t face = AddMaterial(
-            b, "cr_board" + std::to_string(i) + ".jpg",
-            TextBoardTexture(512, 256, {c.name, c.role}, c.ink, c.top, c.bottom, "DejaVu Sans Bold"));
+        const std::uint16_t face =
+            AddMaterial(b, "cr_board" + std::to_string(i) + ".jpg",
+                        TextBoardTexture(512, 256, {c.name, c.role}, c.ink, c.top, c.bottom,
+                                         "DejaVu Sans Bold"));
         // Board: a slab whose front carries the name, with a rim, centred on the node.
         MeshBuilder front(face);
         const float w = 15.0f, h = 7.5f, d = 0.8f;

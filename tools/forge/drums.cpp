@@ -62,7 +62,8 @@ void Clap(const Note& n, Noise& noise, StereoBus& bus) {
 void Metal(const Note& n, Noise& noise, StereoBus& bus, double decay, double lengthSec,
            double cutoff, double metal) {
     static const double kPartials[] = {205.3, 304.4, 369.6, 522.7, 540.0, 800.0};
-    const std::size_t first = ToSample(n.start), count = ToSample(lengthSec), attack = ToSample(0.0008);
+    const std::size_t first = ToSample(n.start), count = ToSample(lengthSec),
+                      attack = ToSample(0.0008);
     const double gainL = PanLeft(n.pan) * 1.41, gainR = PanRight(n.pan) * 1.41;
     Svf filterL, filterR;
     Decay level(decay, n.velocity);
@@ -90,7 +91,8 @@ void Impact(const Note& n, Noise& noise, StereoBus& bus) {
     for (std::size_t i = 0; i < count; ++i) {
         phase += (32.0 + drop.Next()) / kSampleRate;
         const double boom = std::sin(2 * kPi * phase) * boomLevel.Next() * Ramp(i, attack);
-        const double burst = blast.Low(noise.Next(), 300 + blastSweep.Next(), 0.1) * blastLevel.Next();
+        const double burst =
+            blast.Low(noise.Next(), 300 + blastSweep.Next(), 0.1) * blastLevel.Next();
         const double v = std::tanh((boom * 1.1 + burst * 0.8) * 1.3) * n.velocity;
         bus.Add(first + i, v, v);
     }
@@ -104,7 +106,8 @@ void Swell(const Note& n, Noise& noise, StereoBus& bus) {
         const double x = double(i) / count;
         const double env = x * x * x * n.velocity;
         const double cutoff = 2500 + 7000 * x;
-        bus.Add(first + i, filterL.High(noise.Next(), cutoff) * env, filterR.High(noise.Next(), cutoff) * env);
+        bus.Add(first + i, filterL.High(noise.Next(), cutoff) * env,
+                filterR.High(noise.Next(), cutoff) * env);
     }
 }
 
@@ -133,17 +136,38 @@ void Riser(const Note& n, Noise& noise, StereoBus& bus) {
 void RenderDrum(const Note& note, std::uint64_t seed, StereoBus& bus) {
     Noise noise(seed);
     switch (note.voice) {
-        case Voice::Kick: Kick(note, noise, bus); break;
-        case Voice::Snare: Snare(note, noise, bus); break;
-        case Voice::Clap: Clap(note, noise, bus); break;
-        case Voice::ClosedHat: Metal(note, noise, bus, 0.025, 0.15, 7500, 0.25); break;
-        case Voice::OpenHat: Metal(note, noise, bus, 0.16, 0.6, 6500, 0.3); break;
-        case Voice::Shaker: Metal(note, noise, bus, 0.012, 0.08, 9000, 0.0); break;
-        case Voice::Crash: Metal(note, noise, bus, 0.75, 3.0, 3500, 0.6); break;
-        case Voice::Impact: Impact(note, noise, bus); break;
-        case Voice::Swell: Swell(note, noise, bus); break;
-        case Voice::Riser: Riser(note, noise, bus); break;
-        default: break;
+        case Voice::Kick:
+            Kick(note, noise, bus);
+            break;
+        case Voice::Snare:
+            Snare(note, noise, bus);
+            break;
+        case Voice::Clap:
+            Clap(note, noise, bus);
+            break;
+        case Voice::ClosedHat:
+            Metal(note, noise, bus, 0.025, 0.15, 7500, 0.25);
+            break;
+        case Voice::OpenHat:
+            Metal(note, noise, bus, 0.16, 0.6, 6500, 0.3);
+            break;
+        case Voice::Shaker:
+            Metal(note, noise, bus, 0.012, 0.08, 9000, 0.0);
+            break;
+        case Voice::Crash:
+            Metal(note, noise, bus, 0.75, 3.0, 3500, 0.6);
+            break;
+        case Voice::Impact:
+            Impact(note, noise, bus);
+            break;
+        case Voice::Swell:
+            Swell(note, noise, bus);
+            break;
+        case Voice::Riser:
+            Riser(note, noise, bus);
+            break;
+        default:
+            break;
     }
 }
 

@@ -45,10 +45,12 @@ const std::vector<Spark>& Sparks() {
     return sparks;
 }
 
-void AddGlow(std::vector<float>& light, int width, int height, double px, double py,
-             double radius, double r, double g, double b) {
-    const int x0 = std::max(0, int(px - radius * 2)), x1 = std::min(width - 1, int(px + radius * 2));
-    const int y0 = std::max(0, int(py - radius * 2)), y1 = std::min(height - 1, int(py + radius * 2));
+void AddGlow(std::vector<float>& light, int width, int height, double px, double py, double radius,
+             double r, double g, double b) {
+    const int x0 = std::max(0, int(px - radius * 2)),
+              x1 = std::min(width - 1, int(px + radius * 2));
+    const int y0 = std::max(0, int(py - radius * 2)),
+              y1 = std::min(height - 1, int(py + radius * 2));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const double dx = x + 0.5 - px, dy = y + 0.5 - py;
@@ -68,7 +70,7 @@ void RenderFountain(double phase, RgbImage& frame) {
     std::vector<float> light(std::size_t(w) * h * 3, 0.0f);
     const double gravity = -4.6;  // view units per life squared
     const double floorY = -0.36, nozzleY = -0.34;
-    const int lives = 3;           // launches per spark per loop
+    const int lives = 3;  // launches per spark per loop
     const double pixelsPerX = w / kScreenAspect, pixelsPerY = h;
     for (const Spark& spark : Sparks()) {
         // A short trail: the same spark slightly earlier in its life, dimmer.
@@ -91,7 +93,8 @@ void RenderFountain(double phase, RgbImage& frame) {
     }
     // The nozzle's pulsing glow, pulsing four times per loop.
     const double pulse = 0.8 + 0.2 * std::sin(kTwoPi * phase * 4);
-    AddGlow(light, w, h, w / 2.0, (0.5 - nozzleY) * pixelsPerY, 9.0, 0.9 * pulse, 0.7 * pulse, 0.4 * pulse);
+    AddGlow(light, w, h, w / 2.0, (0.5 - nozzleY) * pixelsPerY, 9.0, 0.9 * pulse, 0.7 * pulse,
+            0.4 * pulse);
     for (int y = 0; y < h; ++y) {
         const double vy = ViewY(y, h);
         // Night sky brightening toward a violet horizon above the floor line, a dark floor below.
@@ -99,8 +102,11 @@ void RenderFountain(double phase, RgbImage& frame) {
         const double base = vy > floorY ? 0.05 + 0.1 * (0.5 - vy) : 0.09;
         for (int x = 0; x < w; ++x) {
             const float* p = &light[(std::size_t(y) * w + x) * 3];
-            const double grid = (vy < floorY && std::fmod(std::fabs(ViewX(x, w)) * 10.0, 1.0) < 0.06) ? 0.08 : 0.0;
-            PutPixel(frame, x, y, base * 0.3 + horizon * 0.35 + p[0], base * 0.35 + horizon * 0.08 + p[1] + grid * 0.5, base + horizon * 0.4 + p[2] + grid);
+            const double grid =
+                (vy < floorY && std::fmod(std::fabs(ViewX(x, w)) * 10.0, 1.0) < 0.06) ? 0.08 : 0.0;
+            PutPixel(frame, x, y, base * 0.3 + horizon * 0.35 + p[0],
+                     base * 0.35 + horizon * 0.08 + p[1] + grid * 0.5,
+                     base + horizon * 0.4 + p[2] + grid);
         }
     }
 }

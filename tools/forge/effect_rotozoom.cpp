@@ -37,7 +37,8 @@ void RenderRotozoom(double phase, RgbImage& frame) {
     const double zoom = 1.6 + 0.9 * std::sin(a);
     const double c = std::cos(a) * zoom, s = std::sin(a) * zoom;
     // The centre of view travels two tiles across per loop, so the scroll closes on itself.
-    const double centreU = std::fmod(2.0 * phase, 1.0) + 0.25 * std::sin(a), centreV = 0.3 * std::sin(2 * a);
+    const double centreU = std::fmod(2.0 * phase, 1.0) + 0.25 * std::sin(a),
+                 centreV = 0.3 * std::sin(2 * a);
     for (int y = 0; y < frame.height; ++y) {
         const double vy = ViewY(y, frame.height);
         for (int x = 0; x < frame.width; ++x) {

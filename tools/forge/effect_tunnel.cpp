@@ -24,7 +24,8 @@ void RenderTunnel(double phase, RgbImage& frame) {
             const double fu = u - std::floor(u), fv = v - std::floor(v);
             const bool check = (int(std::floor(u)) + int(std::floor(v))) & 1;
             // Glowing tile edges over two-tone tiles.
-            const double edge = std::exp(-std::pow(std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv)) * 9.0, 2));
+            const double edge =
+                std::exp(-std::pow(std::min(std::min(fu, 1 - fu), std::min(fv, 1 - fv)) * 9.0, 2));
             double cr = check ? 0.85 : 0.12, cg = check ? 0.25 : 0.1, cb = check ? 0.6 : 0.45;
             cr += edge * 0.6;
             cg += edge * 0.9;

@@ -21,7 +21,7 @@ constexpr std::uint32_t kBeatMs = 370;
 
 // Small deterministic generator for jitter (placement, colours).
 class Dice {
-public:
+  public:
     explicit Dice(std::uint32_t seed) : state_(seed) {}
     float Unit() {
         state_ = state_ * 1664525u + 1013904223u;
@@ -30,7 +30,7 @@ public:
     float Range(float lo, float hi) { return lo + (hi - lo) * Unit(); }
     int Below(int n) { return static_cast<int>(Unit() * n) % n; }
 
-private:
+  private:
     std::uint32_t state_;
 };
 
@@ -60,23 +60,22 @@ Materials MakeMaterials(BuiltScene& b) {
     m.tableWood = AddMaterial(b, "pp_table.jpg",
                               WoodTexture(256, {0.78f, 0.66f, 0.48f}, {0.6f, 0.48f, 0.32f}, 18u));
     m.plastic = AddMaterial(b, "pp_plastic.jpg", PlasticTexture(128, {0.82f, 0.8f, 0.72f}, 19u));
-    m.screenBlue = AddMaterial(b, "pp_screen_blue.jpg",
-                               ScreenGlowTexture(128, {0.3f, 0.55f, 1.0f}, 20u));
-    m.screenGreen = AddMaterial(b, "pp_screen_green.jpg",
-                                ScreenGlowTexture(128, {0.3f, 1.0f, 0.45f}, 21u));
+    m.screenBlue =
+        AddMaterial(b, "pp_screen_blue.jpg", ScreenGlowTexture(128, {0.3f, 0.55f, 1.0f}, 20u));
+    m.screenGreen =
+        AddMaterial(b, "pp_screen_green.jpg", ScreenGlowTexture(128, {0.3f, 1.0f, 0.45f}, 21u));
     m.keyboard = AddMaterial(b, "pp_keyboard.jpg", KeyboardTexture(128));
     m.people = AddMaterial(b, "pp_people.jpg", FigureAtlas());
     m.chair = AddMaterial(b, "pp_chair.jpg", FabricTexture(128, {0.2f, 0.25f, 0.55f}, 22u));
     m.bannerLeft = AddMaterial(
         b, "pp_banner_left.jpg",
-        TextBoardTexture(512, 128, {"PARTYPLACE 2026", "real time - no limits"},
-                         {1.0f, 0.9f, 0.3f}, {0.35f, 0.05f, 0.4f}, {0.1f, 0.02f, 0.2f},
-                         "DejaVu Sans Bold"));
-    m.bannerRight = AddMaterial(
-        b, "pp_banner_right.jpg",
-        TextBoardTexture(512, 128, {"DEMO COMPO TONIGHT", "bring your own machine"},
-                         {0.2f, 1.0f, 0.9f}, {0.05f, 0.2f, 0.35f}, {0.02f, 0.08f, 0.15f},
-                         "DejaVu Sans Bold"));
+        TextBoardTexture(512, 128, {"PARTYPLACE 2026", "real time - no limits"}, {1.0f, 0.9f, 0.3f},
+                         {0.35f, 0.05f, 0.4f}, {0.1f, 0.02f, 0.2f}, "DejaVu Sans Bold"));
+    m.bannerRight =
+        AddMaterial(b, "pp_banner_right.jpg",
+                    TextBoardTexture(512, 128, {"DEMO COMPO TONIGHT", "bring your own machine"},
+                                     {0.2f, 1.0f, 0.9f}, {0.05f, 0.2f, 0.35f},
+                                     {0.02f, 0.08f, 0.15f}, "DejaVu Sans Bold"));
     m.bannerBack = AddMaterial(
         b, "pp_banner_back.jpg",
         TextBoardTexture(512, 128, {"NO SLEEP TILL THE DEADLINE"}, {1.0f, 1.0f, 1.0f},
@@ -125,9 +124,9 @@ void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>&
     stage.Box({L::kStageLeft, 0.0f, L::kHallBack}, {L::kStageRight, L::kStageTop, L::kStageFront},
               UvMode::kWorld, 16.0f, false, 63 - 8 - 32);
     // Two steps up at the front corners.
-    stage.Box({L::kStageLeft + 2.0f, 0.0f, L::kStageFront}, {L::kStageLeft + 12.0f, 3.0f,
-                                                             L::kStageFront + 3.0f},
-              UvMode::kWorld, 16.0f, false, 63 - 8);
+    stage.Box({L::kStageLeft + 2.0f, 0.0f, L::kStageFront},
+              {L::kStageLeft + 12.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f, false,
+              63 - 8);
     stage.Box({L::kStageRight - 12.0f, 0.0f, L::kStageFront},
               {L::kStageRight - 2.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f, false,
               63 - 8);
@@ -148,10 +147,10 @@ void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>&
               UvMode::kWorld, 8.0f, false, 16);
     statics.push_back(MeshNode(frame.Take()));
 
-    b.keepOut.push_back({{L::kStageLeft, 0.0f, L::kHallBack}, {L::kStageRight, L::kStageTop,
-                                                                L::kStageFront + 3.0f}});
-    b.keepOut.push_back({{L::kScreenLeft - w, 0.0f, L::kHallBack},
-                         {L::kScreenRight + w, L::kScreenTop + w, fz1}});
+    b.keepOut.push_back({{L::kStageLeft, 0.0f, L::kHallBack},
+                         {L::kStageRight, L::kStageTop, L::kStageFront + 3.0f}});
+    b.keepOut.push_back(
+        {{L::kScreenLeft - w, 0.0f, L::kHallBack}, {L::kScreenRight + w, L::kScreenTop + w, fz1}});
 }
 
 void AddSpeakers(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
@@ -197,8 +196,8 @@ void AddTruss(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics)
     const float h = 1.5f;  // half the truss section
     for (float dy : {-h, h}) {
         for (float dz : {-h, h}) {
-            Bar(truss, {kTrussX0, kTrussY + dy, kTrussZ + dz}, {kTrussX1, kTrussY + dy, kTrussZ + dz},
-                0.25f);
+            Bar(truss, {kTrussX0, kTrussY + dy, kTrussZ + dz},
+                {kTrussX1, kTrussY + dy, kTrussZ + dz}, 0.25f);
         }
     }
     for (float x = kTrussX0; x + 4.0f <= kTrussX1; x += 4.0f) {
@@ -214,11 +213,11 @@ void AddTruss(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics)
             }
         }
         truss.Box({xc - 3.0f, 0.0f, kTrussZ - 3.0f}, {xc + 3.0f, 0.6f, kTrussZ + 3.0f});
-        b.keepOut.push_back({{xc - 3.0f, 0.0f, kTrussZ - 3.0f}, {xc + 3.0f, kTrussY + h,
-                                                                 kTrussZ + 3.0f}});
+        b.keepOut.push_back(
+            {{xc - 3.0f, 0.0f, kTrussZ - 3.0f}, {xc + 3.0f, kTrussY + h, kTrussZ + 3.0f}});
     }
-    b.keepOut.push_back({{kTrussX0, kTrussY - 8.0f, kTrussZ - h}, {kTrussX1, kTrussY + h,
-                                                                   kTrussZ + h}});
+    b.keepOut.push_back(
+        {{kTrussX0, kTrussY - 8.0f, kTrussZ - h}, {kTrussX1, kTrussY + h, kTrussZ + h}});
     statics.push_back(MeshNode(truss.Take()));
 }
 
@@ -254,8 +253,8 @@ void AddLamps(const Materials& m, std::vector<NodeData>& animated) {
     std::vector<NodeData> bulbs;
     const int count = 12;
     for (int i = 0; i < count; ++i) {
-        const float x = L::kStageLeft + 4.0f + i * (L::kStageRight - L::kStageLeft - 8.0f) /
-                                                   (count - 1);
+        const float x =
+            L::kStageLeft + 4.0f + i * (L::kStageRight - L::kStageLeft - 8.0f) / (count - 1);
         MeshBuilder bulb(i % 2 == 0 ? m.lampWarm : m.lamp);
         bulb.Sphere({0, 0, 0}, {0.8f, 0.8f, 0.8f}, 6, 4);
         NodeData node = MeshNode(bulb.Take());
@@ -285,8 +284,7 @@ void AddMirrorBall(BuiltScene& b, const Materials& m, std::vector<NodeData>& sta
     node.positionKeys = At(centre);
     // One turn every 8 s, keyed every 45°.
     const float turns = kLengthMs / 8000.0f;
-    node.rotationKeys =
-        SpinKeys({0, 1, 0}, 0.0f, turns * 2.0f * kPi, 0, kLengthMs, kPi / 4.0f);
+    node.rotationKeys = SpinKeys({0, 1, 0}, 0.0f, turns * 2.0f * kPi, 0, kLengthMs, kPi / 4.0f);
     animated.push_back(std::move(node));
     b.keepOut.push_back({{centre.x - 3.5f, centre.y - 3.5f, centre.z - 3.5f},
                          {centre.x + 3.5f, L::kCeiling, centre.z + 3.5f}});
@@ -391,9 +389,8 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
     // Fans at the front corners of the clear floor, waving both arms in time; far enough out
     // that their hands stay clear of the big screen's corners seen from the side cameras.
     const float fanX = L::kArenaHalfWidth + 5.0f;
-    const V3 fans[3] = {{arena.x - fanX, 0, -50.0f},
-                        {arena.x + fanX, 0, -50.0f},
-                        {arena.x - fanX, 0, -26.0f}};
+    const V3 fans[3] = {
+        {arena.x - fanX, 0, -50.0f}, {arena.x + fanX, 0, -50.0f}, {arena.x - fanX, 0, -26.0f}};
     for (int f = 0; f < 3; ++f) {
         FigureLook look;
         look.shirt = (f * 3 + 1) % kShirtSwatches;

@@ -40,7 +40,9 @@ bool Write(const RgbImage& image, const std::string& path, ILenum type) {
 
 }  // namespace
 
-bool WriteJpeg(const RgbImage& image, const std::string& path) { return Write(image, path, IL_JPG); }
+bool WriteJpeg(const RgbImage& image, const std::string& path) {
+    return Write(image, path, IL_JPG);
+}
 
 bool WritePng(const RgbImage& image, const std::string& path) { return Write(image, path, IL_PNG); }
 

@@ -28,8 +28,8 @@ BuiltScene BuildLegScene() {
     const std::uint16_t skin =
         AddMaterial(b, "ng_skin.jpg", SkinTexture(128, {0.92f, 0.72f, 0.6f}, 61u));
     const std::uint16_t sock = AddMaterial(
-        b, "ng_sock.jpg", StripesTexture(128, 8, {0.95f, 0.95f, 0.95f}, {0.85f, 0.1f, 0.15f}, false),
-        1.0f, 2.0f);
+        b, "ng_sock.jpg",
+        StripesTexture(128, 8, {0.95f, 0.95f, 0.95f}, {0.85f, 0.1f, 0.15f}, false), 1.0f, 2.0f);
     const std::uint16_t shoe =
         AddMaterial(b, "ng_shoe.jpg", MetalTexture(128, {0.3f, 0.18f, 0.1f}, 62u));
     const std::uint16_t dust =
@@ -66,7 +66,7 @@ BuiltScene BuildLegScene() {
         const float lift = phase == 0 ? 0.0f : (phase == 2 ? 1.0f : 0.55f);
         float hipY = kHipDown + 12.0f * lift;
         float reach = 1.0f;
-        if (t < 2000) reach = t / 2000.0f;                                    // coming down
+        if (t < 2000) reach = t / 2000.0f;                                            // coming down
         if (t > kLengthMs - 1800) reach = std::max(0.0f, (kLengthMs - t) / 1800.0f);  // going up
         hipY += (1.0f - reach) * 70.0f;
         hipPath.push_back({arena.x, hipY, arena.z - 2.0f});

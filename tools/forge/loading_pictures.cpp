@@ -66,7 +66,8 @@ void DrawGaugeProgress(Canvas& canvas, int percent) {
         cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
         cairo_new_path(cr);
         cairo_arc(cr, kGaugeCx, kGaugeCy, 38, start, end);
-        cairo_pattern_t* colour = cairo_pattern_create_linear(kGaugeX, kGaugeY, kGaugeX + 96, kGaugeY + 96);
+        cairo_pattern_t* colour =
+            cairo_pattern_create_linear(kGaugeX, kGaugeY, kGaugeX + 96, kGaugeY + 96);
         cairo_pattern_add_color_stop_rgb(colour, 0, 0.3, 0.95, 1.0);
         cairo_pattern_add_color_stop_rgb(colour, 1, 1.0, 0.35, 0.85);
         cairo_set_source(cr, colour);
@@ -77,7 +78,8 @@ void DrawGaugeProgress(Canvas& canvas, int percent) {
     cairo_set_source_rgb(cr, 1, 1, 1);
     const std::string label = std::to_string(percent) + "%";
     const TextSize size = canvas.Measure(label, "DejaVu Sans Bold 20px");
-    canvas.Text(label, "DejaVu Sans Bold 20px", kGaugeCx, kGaugeCy - size.height / 2, Align::Centre);
+    canvas.Text(label, "DejaVu Sans Bold 20px", kGaugeCx, kGaugeCy - size.height / 2,
+                Align::Centre);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
 
     const std::vector<Part> parts = {
-        {"pictures", forge::ForgePictures},   {"sequences", forge::ForgeSequences},
-        {"music", forge::ForgeMusic},         {"scenes", forge::ForgeScenes},
+        {"pictures", forge::ForgePictures},    {"sequences", forge::ForgeSequences},
+        {"music", forge::ForgeMusic},          {"scenes", forge::ForgeScenes},
         {"cameras", forge::ForgeCameraRoutes},
     };
     std::vector<std::string> wanted;

@@ -111,7 +111,8 @@ void MeshBuilder::Frustum(V3 base, float r0, float r1, float height, int segment
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2.0f * kPi * i / segments, a1 = 2.0f * kPi * (i + 1) / segments;
         const V3 d0{std::cos(a0), 0, -std::sin(a0)}, d1{std::cos(a1), 0, -std::sin(a1)};
-        const float u0 = static_cast<float>(i) / segments, u1 = static_cast<float>(i + 1) / segments;
+        const float u0 = static_cast<float>(i) / segments,
+                    u1 = static_cast<float>(i + 1) / segments;
         const V3 mid = Normalized(d0 + d1);
         const V3 slope{mid.x * height, r0 - r1, mid.z * height};
         QuadFacing(base + d0 * r0, base + d1 * r0, top + d1 * r1, top + d0 * r1, {u0, 0}, {u1, 0},
@@ -141,7 +142,8 @@ void MeshBuilder::Sphere(V3 center, V3 radii, int slices, int stacks) {
         for (int i = 0; i < slices; ++i) {
             const V3 a = point(i, j + 1), b = point(i + 1, j + 1), c = point(i + 1, j),
                      d = point(i, j);
-            const float u0 = static_cast<float>(i) / slices, u1 = static_cast<float>(i + 1) / slices;
+            const float u0 = static_cast<float>(i) / slices,
+                        u1 = static_cast<float>(i + 1) / slices;
             const float v0 = 1.0f - static_cast<float>(j + 1) / stacks,
                         v1 = 1.0f - static_cast<float>(j) / stacks;
             const V3 out = (a + b + c + d) * 0.25f - center;

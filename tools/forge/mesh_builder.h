@@ -31,7 +31,7 @@ struct Xform {
 enum class UvMode { kPerFace, kWorld };
 
 class MeshBuilder {
-public:
+  public:
     explicit MeshBuilder(std::uint16_t material) { mesh_.material = material; }
 
     void SetXform(const Xform& xform) { xform_ = xform; }
@@ -69,7 +69,7 @@ public:
     bool Empty() const { return mesh_.faces.empty(); }
     MeshData Take();
 
-private:
+  private:
     std::uint16_t AddVertex(V3 p);
     std::uint16_t AddTexCoord(UV t);
     bool Mirrored() const;

@@ -36,11 +36,13 @@ bool WriteMp3(const StereoBus& signal, int kbps, const std::string& path) {
         const int count = int(std::min<std::size_t>(chunk, signal.size() - at));
         const int bytes = lame_encode_buffer_ieee_float(lame, &signal.left[at], &signal.right[at],
                                                         count, out.data(), int(out.size()));
-        ok = bytes >= 0 && std::fwrite(out.data(), 1, std::size_t(bytes), file) == std::size_t(bytes);
+        ok = bytes >= 0 &&
+             std::fwrite(out.data(), 1, std::size_t(bytes), file) == std::size_t(bytes);
     }
     if (ok) {
         const int bytes = lame_encode_flush(lame, out.data(), int(out.size()));
-        ok = bytes >= 0 && std::fwrite(out.data(), 1, std::size_t(bytes), file) == std::size_t(bytes);
+        ok = bytes >= 0 &&
+             std::fwrite(out.data(), 1, std::size_t(bytes), file) == std::size_t(bytes);
     }
     // Rewrites the first frame in place, so the file is opened for reading too.
     if (ok) lame_mp3_tags_fid(lame, file);

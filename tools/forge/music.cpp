@@ -25,31 +25,53 @@ enum class Bus { Drums, Effects, Bass, Pad, Lead, Arp };
 
 Bus BusOf(Voice voice) {
     switch (voice) {
-        case Voice::Impact: case Voice::Swell: case Voice::Riser: return Bus::Effects;
-        case Voice::Bass: return Bus::Bass;
-        case Voice::Pad: return Bus::Pad;
-        case Voice::Lead: return Bus::Lead;
-        case Voice::Arp: return Bus::Arp;
-        default: return Bus::Drums;
+        case Voice::Impact:
+        case Voice::Swell:
+        case Voice::Riser:
+            return Bus::Effects;
+        case Voice::Bass:
+            return Bus::Bass;
+        case Voice::Pad:
+            return Bus::Pad;
+        case Voice::Lead:
+            return Bus::Lead;
+        case Voice::Arp:
+            return Bus::Arp;
+        default:
+            return Bus::Drums;
     }
 }
 
 double VoiceGain(Voice voice) {
     switch (voice) {
-        case Voice::Kick: return 0.8;
-        case Voice::Snare: return 0.5;
-        case Voice::Clap: return 0.65;
-        case Voice::ClosedHat: return 0.3;
-        case Voice::OpenHat: return 0.22;
-        case Voice::Shaker: return 0.22;
-        case Voice::Crash: return 0.28;
-        case Voice::Impact: return 0.9;
-        case Voice::Swell: return 0.25;
-        case Voice::Riser: return 0.4;
-        case Voice::Bass: return 0.4;
-        case Voice::Pad: return 0.42;
-        case Voice::Lead: return 0.55;
-        case Voice::Arp: return 0.42;
+        case Voice::Kick:
+            return 0.8;
+        case Voice::Snare:
+            return 0.5;
+        case Voice::Clap:
+            return 0.65;
+        case Voice::ClosedHat:
+            return 0.3;
+        case Voice::OpenHat:
+            return 0.22;
+        case Voice::Shaker:
+            return 0.22;
+        case Voice::Crash:
+            return 0.28;
+        case Voice::Impact:
+            return 0.9;
+        case Voice::Swell:
+            return 0.25;
+        case Voice::Riser:
+            return 0.4;
+        case Voice::Bass:
+            return 0.4;
+        case Voice::Pad:
+            return 0.42;
+        case Voice::Lead:
+            return 0.55;
+        case Voice::Arp:
+            return 0.42;
     }
     return 0;
 }
@@ -76,7 +98,8 @@ void RenderBus(const std::vector<Note>& notes, Bus which, StereoBus& bus) {
         if (BusOf(notes[i].voice) != which) continue;
         Note note = notes[i];
         note.velocity *= VoiceGain(note.voice);
-        const bool tone = which == Bus::Bass || which == Bus::Pad || which == Bus::Lead || which == Bus::Arp;
+        const bool tone =
+            which == Bus::Bass || which == Bus::Pad || which == Bus::Lead || which == Bus::Arp;
         if (tone) {
             RenderTone(note, i + 1, bus);
         } else {
@@ -142,7 +165,8 @@ void Master(StereoBus& mix) {
     for (std::size_t i = 0; i < mix.size(); ++i) {
         mix.left[i] = float(dcL.High(mix.left[i], 25.0));
         mix.right[i] = float(dcR.High(mix.right[i], 25.0));
-        if (i % 16 == 0) magnitudes.push_back(std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
+        if (i % 16 == 0)
+            magnitudes.push_back(std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
     }
     std::sort(magnitudes.begin(), magnitudes.end());
     const double loud = magnitudes[std::size_t(magnitudes.size() * 0.999)];

@@ -21,8 +21,8 @@ constexpr float kKeyWidth = 2.4f, kKeyLength = 9.0f;
 constexpr float kPressRad = 0.14f;
 
 // The tune as white-key indices, one per beat, looping; −1 is a rest.
-const int kTune[] = {0, 2, 4, 7, 4, 2, 0, -1, 3, 5, 7, 9, 7, 5, 3, -1,
-                     4, 6, 8, 11, 8, 6, 4, 2, 7, 9, 11, 13, 11, 9, 7, -1};
+const int kTune[] = {0, 2, 4, 7,  4, 2, 0, -1, 3, 5, 7,  9,  7,  5, 3, -1,
+                     4, 6, 8, 11, 8, 6, 4, 2,  7, 9, 11, 13, 11, 9, 7, -1};
 constexpr int kTuneLength = sizeof(kTune) / sizeof(kTune[0]);
 
 // Which keys are down on beat `beat`: the tune's note, plus a fifth below on every fourth.
@@ -88,7 +88,8 @@ BuiltScene BuildOrganScene() {
     // White keys: each hinged at its back end, lying towards +z (the audience).
     for (int k = 0; k < kWhiteKeys; ++k) {
         MeshBuilder key(ivory);
-        key.Box({-kKeyWidth / 2.0f + 0.1f, -1.0f, 0.0f}, {kKeyWidth / 2.0f - 0.1f, 0.0f, kKeyLength});
+        key.Box({-kKeyWidth / 2.0f + 0.1f, -1.0f, 0.0f},
+                {kKeyWidth / 2.0f - 0.1f, 0.0f, kKeyLength});
         NodeData node = MeshNode(key.Take());
         node.positionKeys = At({x0 + (k + 0.5f) * kKeyWidth, 10.0f, -4.0f});
         std::vector<float> angles;
@@ -110,7 +111,8 @@ BuiltScene BuildOrganScene() {
         node.positionKeys = At({x0 + (2 * p + 1) * kKeyWidth, 16.5f, -6.0f});
         std::vector<V3> swell;
         for (std::uint32_t s = 0; s < steps; ++s) {
-            const bool sounding = s % 2 == 0 && (KeyDown(2 * p, s / 2) || KeyDown(2 * p + 1, s / 2));
+            const bool sounding =
+                s % 2 == 0 && (KeyDown(2 * p, s / 2) || KeyDown(2 * p + 1, s / 2));
             swell.push_back(sounding ? V3{1.35f, 1.15f, 1.35f} : V3{1.0f, 1.0f, 1.0f});
         }
         node.scaleKeys = EvenKeys(0, kStepMs, swell);
@@ -128,8 +130,8 @@ BuiltScene BuildOrganScene() {
     organ.positionKeys = EvenKeys(0, kStepMs, bounce);
     organ.rotationKeys = RelativeRotationKeys(sway);
     b.scene.roots.push_back(std::move(organ));
-    b.keepOut.push_back({{arena.x - 22.0f, 0.0f, arena.z - 12.0f},
-                         {arena.x + 22.0f, 35.0f, arena.z + 16.0f}});
+    b.keepOut.push_back(
+        {{arena.x - 22.0f, 0.0f, arena.z - 12.0f}, {arena.x + 22.0f, 35.0f, arena.z + 16.0f}});
     return b;
 }
 

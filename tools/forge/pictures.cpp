@@ -15,7 +15,8 @@ bool ForgePictures(const std::string& outDir) {
     ok = WriteJpeg(DrawSetupBanner(), dir + "setup.jpg") && ok;
     ok = WriteJpeg(DrawLoaderBackground(), dir + "loader_back.jpg") && ok;
     for (int i = 0; i <= 20; ++i) {
-        ok = WriteJpeg(DrawProgressGauge(i * 5), dir + "prct" + std::to_string(2 * i) + ".jpg") && ok;
+        ok = WriteJpeg(DrawProgressGauge(i * 5), dir + "prct" + std::to_string(2 * i) + ".jpg") &&
+             ok;
     }
     ok = WriteJpeg(DrawOpeningPicture(), dir + "progress40.jpg") && ok;
     ok = WriteJpeg(DrawIntroScreen(), dir + "intro_screen.jpg") && ok;
@@ -40,7 +41,8 @@ bool ForgePictures(const std::string& outDir) {
         {"tessmor", "2d graphics", "Tessmor", 468, 54},
     };
     for (const Credit& credit : credits) {
-        const TitlePair line = DrawCreditLine(credit.role, credit.name, credit.width, credit.height);
+        const TitlePair line =
+            DrawCreditLine(credit.role, credit.name, credit.width, credit.height);
         ok = WriteJpeg(line.picture, dir + credit.file + ".jpg") && ok;
         ok = WriteJpeg(line.mask, dir + credit.file + "_maska.jpg") && ok;
     }

@@ -59,8 +59,8 @@ std::vector<RotationKey> RelativeRotationKeys(const std::vector<TimedOrientation
     return keys;
 }
 
-std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad,
-                                  std::uint32_t t0Ms, std::uint32_t t1Ms, float maxStepRad) {
+std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
+                                  std::uint32_t t1Ms, float maxStepRad) {
     const int steps =
         std::max(1, static_cast<int>(std::ceil(std::fabs(angle1Rad - angle0Rad) / maxStepRad)));
     std::vector<TimedOrientation> wanted;
@@ -72,12 +72,12 @@ std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad,
     return RelativeRotationKeys(wanted);
 }
 
-std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad,
-                                   std::uint32_t t0Ms, std::uint32_t stepMs) {
+std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
+                                   std::uint32_t stepMs) {
     std::vector<TimedOrientation> wanted;
     for (std::size_t i = 0; i < anglesRad.size(); ++i) {
-        wanted.push_back({static_cast<std::uint32_t>(t0Ms + i * stepMs),
-                          AxisAngle(axis, anglesRad[i])});
+        wanted.push_back(
+            {static_cast<std::uint32_t>(t0Ms + i * stepMs), AxisAngle(axis, anglesRad[i])});
     }
     return RelativeRotationKeys(wanted);
 }

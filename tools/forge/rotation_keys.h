@@ -29,10 +29,10 @@ std::vector<Q4> AccumulateLikeLoader(const std::vector<RotationKey>& keys);
 // Helpers for common motions. Both space their keys evenly in time, so the show's
 // per-segment spline moves at an even pace.
 // A turn about one axis from angle0 to angle1 in steps of at most maxStepRad.
-std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad,
-                                  std::uint32_t t0Ms, std::uint32_t t1Ms, float maxStepRad);
+std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
+                                  std::uint32_t t1Ms, float maxStepRad);
 // Angles about one axis at evenly spaced times from t0Ms, stepMs apart.
-std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad,
-                                   std::uint32_t t0Ms, std::uint32_t stepMs);
+std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
+                                   std::uint32_t stepMs);
 
 }  // namespace forge::scenery

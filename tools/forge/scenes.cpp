@@ -54,9 +54,8 @@ bool ForgeScenes(const std::string& outDir) {
                     built.fileName.c_str(), CountTriangles(built.scene), CountNodes(built.scene),
                     built.scene.materials.size());
     }
-    const double ms = std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - start)
-                          .count();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     std::printf("forge: scenes written in %.0f ms\n", ms);
     return true;
 }

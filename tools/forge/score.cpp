@@ -15,13 +15,15 @@ constexpr double kShowToMusicSec = 3.0;
 constexpr double kStepSec = kBeatSec / 4;  // one sixteenth
 
 // Flash centres of the show, in show seconds; each gets an impact in the music.
-constexpr double kAccentShowSec[] = {10.48, 18.4, 55, 63, 67.204, 69.102, 78.68, 80.488,
-                                     87, 97, 137, 157, 167, 191};
+constexpr double kAccentShowSec[] = {10.48,  18.4, 55, 63,  67.204, 69.102, 78.68,
+                                     80.488, 87,   97, 137, 157,    167,    191};
 
 // The four-bar progression Am F C G: bass roots, pad voicings and arpeggio tones.
 constexpr int kRoot[4] = {45, 41, 48, 43};
-constexpr int kPadChord[4][4] = {{57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
-constexpr int kArpTones[4][4] = {{69, 72, 76, 81}, {65, 69, 72, 77}, {67, 72, 76, 79}, {67, 71, 74, 79}};
+constexpr int kPadChord[4][4] = {
+    {57, 60, 64, 69}, {53, 57, 60, 65}, {55, 60, 64, 67}, {55, 59, 62, 67}};
+constexpr int kArpTones[4][4] = {
+    {69, 72, 76, 81}, {65, 69, 72, 77}, {67, 72, 76, 79}, {67, 71, 74, 79}};
 
 // Lead motifs: per bar of a four-bar phrase, notes as (eighth slot, MIDI note, eighths held).
 struct MotifNote {
@@ -68,12 +70,14 @@ struct Section {
 struct Song {
     std::vector<Note> notes;
 
-    void Add(double start, double length, Voice voice, double pitch, double velocity, double pan = 0) {
+    void Add(double start, double length, Voice voice, double pitch, double velocity,
+             double pan = 0) {
         if (start < 0) {
             length += start;
             start = 0;
         }
-        if (length > 0 && start < kSongSec) notes.push_back({start, length, voice, pitch, velocity, pan});
+        if (length > 0 && start < kSongSec)
+            notes.push_back({start, length, voice, pitch, velocity, pan});
     }
 };
 
@@ -92,7 +96,8 @@ void AddPads(Song& song, const Section& s, int barsPerChord, double velocity) {
         const long endBar = (FloorDiv(bar, barsPerChord) + 1) * barsPerChord;
         const double end = std::min(s.end, s.Time(endBar * 16));
         for (int k = 0; k < 4; ++k) {
-            song.Add(start, end - start - 0.02, Voice::Pad, kPadChord[chord][k], velocity, (k - 1.5) * 0.3);
+            song.Add(start, end - start - 0.02, Voice::Pad, kPadChord[chord][k], velocity,
+                     (k - 1.5) * 0.3);
         }
     }
 }
@@ -109,7 +114,8 @@ void AddArp(Song& song, const Section& s, int stepEvery, double velocity, int ba
     }
 }
 
-void AddLead(Song& song, const Section& s, int fromBar, bool startWithB, double stretch, double velocity) {
+void AddLead(Song& song, const Section& s, int fromBar, bool startWithB, double stretch,
+             double velocity) {
     // stretch 1: eighths; stretch 2: half time.
     const double eighth = kBeatSec / 2 * stretch;
     const double barSec = 8 * eighth;
@@ -122,7 +128,8 @@ void AddLead(Song& song, const Section& s, int fromBar, bool startWithB, double 
             const double start = s.anchor + bar * barSec + motif.notes[i].slot * eighth;
             const double length = motif.notes[i].length * eighth * 0.9;
             if (start < s.start || start + length > s.end + 0.05) continue;
-            song.Add(start, length, Voice::Lead, motif.notes[i].pitch, velocity * (1.0 + 0.1 * Jitter(bar * 8 + i, 3)), 0.1);
+            song.Add(start, length, Voice::Lead, motif.notes[i].pitch,
+                     velocity * (1.0 + 0.1 * Jitter(bar * 8 + i, 3)), 0.1);
         }
     }
 }
@@ -163,15 +170,19 @@ void AddGroove(Song& song, const Section& s, const GrooveStyle& style) {
             song.Add(t, 0.3, Voice::Snare, 0, 0.45);
         }
         if (pos % 4 == 2) {
-            song.Add(t, 0.2, style.openHats ? Voice::OpenHat : Voice::ClosedHat, 0, 0.5 + 0.1 * Jitter(step, 4), 0.25);
+            song.Add(t, 0.2, style.openHats ? Voice::OpenHat : Voice::ClosedHat, 0,
+                     0.5 + 0.1 * Jitter(step, 4), 0.25);
         } else if (pos % 2 == 1) {
             song.Add(t, 0.05, Voice::Shaker, 0, 0.3 + 0.12 * Jitter(step, 6), -0.3);
         }
-        if (pos == 0 && (phraseBar == 0 || step == s.FirstStep())) song.Add(t, 2.0, Voice::Crash, 0, 0.5, -0.2);
+        if (pos == 0 && (phraseBar == 0 || step == s.FirstStep()))
+            song.Add(t, 2.0, Voice::Crash, 0, 0.5, -0.2);
 
         const int root = kRoot[chord];
         if (style.rollingBass) {
-            if (pos % 4 != 0) song.Add(t, kStepSec * 0.8, Voice::Bass, root + (pos % 4 == 3 && pos != 15 ? 12 : 0), 0.85);
+            if (pos % 4 != 0)
+                song.Add(t, kStepSec * 0.8, Voice::Bass,
+                         root + (pos % 4 == 3 && pos != 15 ? 12 : 0), 0.85);
         } else if (pos % 4 == 2) {
             song.Add(t, kStepSec * 1.7, Voice::Bass, root, 0.95);
         }

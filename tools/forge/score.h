@@ -8,16 +8,27 @@ namespace forge {
 
 enum class Voice {
     // drums
-    Kick, Snare, Clap, ClosedHat, OpenHat, Shaker, Crash,
+    Kick,
+    Snare,
+    Clap,
+    ClosedHat,
+    OpenHat,
+    Shaker,
+    Crash,
     // effects
-    Impact, Swell, Riser,
+    Impact,
+    Swell,
+    Riser,
     // tones
-    Bass, Pad, Lead, Arp,
+    Bass,
+    Pad,
+    Lead,
+    Arp,
 };
 
 struct Note {
-    double start;     // music seconds
-    double length;    // seconds the note is held (drums and effects: their sweep or tail)
+    double start;   // music seconds
+    double length;  // seconds the note is held (drums and effects: their sweep or tail)
     Voice voice;
     double pitch;     // MIDI note number (tones only)
     double velocity;  // 0..1

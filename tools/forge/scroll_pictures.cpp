@@ -14,7 +14,9 @@ namespace {
 // The show's scroll window covers 0.12 of the picture's height.
 constexpr double kWindowShare = 0.12;
 
-std::string FontPx(const char* family, int px) { return std::string(family) + " " + std::to_string(px) + "px"; }
+std::string FontPx(const char* family, int px) {
+    return std::string(family) + " " + std::to_string(px) + "px";
+}
 
 }  // namespace
 
@@ -76,15 +78,20 @@ RgbImage DrawBigScreenMessages() {
         const double y = spacing * i + spacing * 0.25;
         const std::string handle = std::string("<") + messages[i].handle + "> ";
         int px = 26;
-        while (px > 12 && canvas.Measure(handle + messages[i].text, FontPx("DejaVu Sans Bold", px)).width > viewWidth - 24) --px;
+        while (px > 12 &&
+               canvas.Measure(handle + messages[i].text, FontPx("DejaVu Sans Bold", px)).width >
+                   viewWidth - 24)
+            --px;
         const double handleWidth = canvas.Measure(handle, FontPx("DejaVu Sans Bold", px)).width;
         const double textWidth = canvas.Measure(messages[i].text, FontPx("DejaVu Sans", px)).width;
         const double left = (viewWidth - handleWidth - textWidth) / 2;
         const double hue = (i * 7 % 12) / 12.0;
-        cairo_set_source_rgb(cr, 0.6 + 0.4 * (hue < 0.5), 0.55 + 0.4 * (hue >= 0.3 && hue < 0.8), 0.5 + 0.5 * (hue >= 0.6));
+        cairo_set_source_rgb(cr, 0.6 + 0.4 * (hue < 0.5), 0.55 + 0.4 * (hue >= 0.3 && hue < 0.8),
+                             0.5 + 0.5 * (hue >= 0.6));
         canvas.Text(handle, FontPx("DejaVu Sans Bold", px), left, y, Align::Left);
         cairo_set_source_rgb(cr, 0.95, 0.95, 0.95);
-        canvas.Text(messages[i].text, FontPx("DejaVu Sans", px), left + handleWidth, y, Align::Left);
+        canvas.Text(messages[i].text, FontPx("DejaVu Sans", px), left + handleWidth, y,
+                    Align::Left);
     }
     return canvas.ToImage();
 }
@@ -112,9 +119,11 @@ RgbImage DrawClosingScroll() {
     cairo_fill(cr);
     cairo_pattern_destroy(fill);
     cairo_set_source_rgb(cr, 0.9, 0.85, 1.0);
-    canvas.Text("thank you for partying with us", "DejaVu Sans 36px", viewWidth / 2, 390, Align::Centre);
+    canvas.Text("thank you for partying with us", "DejaVu Sans 36px", viewWidth / 2, 390,
+                Align::Centre);
     cairo_set_source_rgba(cr, 0.9, 0.85, 1.0, 0.6);
-    canvas.Text("press escape to leave the party", "DejaVu Sans Oblique 22px", viewWidth / 2, 480, Align::Centre);
+    canvas.Text("press escape to leave the party", "DejaVu Sans Oblique 22px", viewWidth / 2, 480,
+                Align::Centre);
 
     enum Kind { Heading, Line, Gap };
     struct Item {
@@ -122,27 +131,51 @@ RgbImage DrawClosingScroll() {
         const char* text;
     };
     const Item items[] = {
-        {Heading, "code"}, {Line, "Nelthar"}, {Gap, ""},
-        {Heading, "3d graphics and camera work"}, {Line, "Brumwick"}, {Gap, ""},
-        {Heading, "music"}, {Line, "Quorrel"}, {Gap, ""},
-        {Heading, "2d graphics"}, {Line, "Tessmor"}, {Gap, ""},
-        {Heading, "made with"}, {Line, "C++, OpenGL, SDL, Cairo, Pango, DevIL and LAME"}, {Gap, ""},
+        {Heading, "code"},
+        {Line, "Nelthar"},
+        {Gap, ""},
+        {Heading, "3d graphics and camera work"},
+        {Line, "Brumwick"},
+        {Gap, ""},
+        {Heading, "music"},
+        {Line, "Quorrel"},
+        {Gap, ""},
+        {Heading, "2d graphics"},
+        {Line, "Tessmor"},
+        {Gap, ""},
+        {Heading, "made with"},
+        {Line, "C++, OpenGL, SDL, Cairo, Pango, DevIL and LAME"},
+        {Gap, ""},
         {Heading, "greetings fly out to"},
-        {Line, "Bitfrost Collective"}, {Line, "Pixelhaven"}, {Line, "Lowpoly Ltd"},
-        {Line, "Sinewave Society"}, {Line, "Copper Kettle"}, {Line, "The Raster Bakers"},
-        {Line, "Null Pointer Party"}, {Line, "Vectorvilla"}, {Line, "Moonbyte"},
-        {Line, "Subpixel Syndicate"}, {Line, "Quadtree Crew"}, {Line, "Tape Loop Orchestra"},
-        {Line, "Demolition Squad"}, {Line, "Halfbyte Heroes"}, {Line, "Floppy Fiends"},
-        {Line, "everyone in the hall"}, {Gap, ""},
+        {Line, "Bitfrost Collective"},
+        {Line, "Pixelhaven"},
+        {Line, "Lowpoly Ltd"},
+        {Line, "Sinewave Society"},
+        {Line, "Copper Kettle"},
+        {Line, "The Raster Bakers"},
+        {Line, "Null Pointer Party"},
+        {Line, "Vectorvilla"},
+        {Line, "Moonbyte"},
+        {Line, "Subpixel Syndicate"},
+        {Line, "Quadtree Crew"},
+        {Line, "Tape Loop Orchestra"},
+        {Line, "Demolition Squad"},
+        {Line, "Halfbyte Heroes"},
+        {Line, "Floppy Fiends"},
+        {Line, "everyone in the hall"},
+        {Gap, ""},
         {Heading, "special thanks"},
-        {Line, "the organisers of Partyplace 2026"}, {Line, "the sound crew who survived the bass"},
-        {Line, "whoever kept the coffee coming"}, {Gap, ""},
+        {Line, "the organisers of Partyplace 2026"},
+        {Line, "the sound crew who survived the bass"},
+        {Line, "whoever kept the coffee coming"},
+        {Gap, ""},
         {Heading, "see you at the next party!"},
     };
     // Lay the items out between the top block and a blank run at the bottom that leads back
     // into it.
     double natural = 0;
-    for (const Item& item : items) natural += item.kind == Heading ? 70 : item.kind == Line ? 54 : 60;
+    for (const Item& item : items)
+        natural += item.kind == Heading ? 70 : item.kind == Line ? 54 : 60;
     const double first = bandHeight + 80, last = viewHeight - bandHeight * 0.6;
     const double stretch = (last - first) / natural;
     double y = first;

@@ -50,8 +50,7 @@ bool ForgeSequences(const std::string& outDir) {
             job.recipe->render(double(job.frame) / job.recipe->frameCount, frame);
             char file[64];
             std::snprintf(file, sizeof file, "%s_%03d.jpg", job.recipe->name, job.frame);
-            const std::string path =
-                outDir + "/image_anims/" + job.recipe->name + "/" + file;
+            const std::string path = outDir + "/image_anims/" + job.recipe->name + "/" + file;
             if (!WriteJpeg(frame, path)) ok = false;
         }
     };

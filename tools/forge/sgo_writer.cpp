@@ -31,7 +31,6 @@ void EncodeMesh(const MeshData& mesh, ByteWriter& out) {
     out.U16(mesh.material);
 }
 
-
 void EncodeNode(const NodeData& node, ByteWriter& out) {
     out.U8(static_cast<std::uint8_t>(node.type));
     if (node.type == NodeType::kMesh) EncodeMesh(node.mesh, out);

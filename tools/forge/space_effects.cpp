@@ -8,7 +8,7 @@ namespace forge {
 namespace {
 
 class Comb {
-public:
+  public:
     explicit Comb(int length) : buffer_(length, 0.0f) {}
     float Process(float x, float feedback, float damp) {
         const float out = buffer_[index_];
@@ -18,14 +18,14 @@ public:
         return out;
     }
 
-private:
+  private:
     std::vector<float> buffer_;
     std::size_t index_ = 0;
     float store_ = 0;
 };
 
 class Allpass {
-public:
+  public:
     explicit Allpass(int length) : buffer_(length, 0.0f) {}
     float Process(float x) {
         const float delayed = buffer_[index_];
@@ -34,7 +34,7 @@ public:
         return delayed - x;
     }
 
-private:
+  private:
     std::vector<float> buffer_;
     std::size_t index_ = 0;
 };

@@ -28,8 +28,9 @@ struct StereoBus {
 
 // xorshift-style noise with an explicit seed, so every hit sounds the same on every run.
 class Noise {
-public:
-    explicit Noise(std::uint64_t seed) : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
+  public:
+    explicit Noise(std::uint64_t seed)
+        : state_(seed * 0x9E3779B97F4A7C15ull + 0x2545F4914F6CDD1Dull) {}
     double Next() {  // -1 .. 1
         state_ ^= state_ << 13;
         state_ ^= state_ >> 7;
@@ -37,7 +38,7 @@ public:
         return double(state_ >> 11) / double(1ull << 52) - 1.0;
     }
 
-private:
+  private:
     std::uint64_t state_;
 };
 
@@ -55,7 +56,7 @@ inline double PolyBlep(double t, double dt) {
 }
 
 class SawOsc {
-public:
+  public:
     explicit SawOsc(double phase = 0) : phase_(phase) {}
     double Next(double hz) {
         const double dt = hz / kSampleRate;
@@ -65,12 +66,12 @@ public:
         return v;
     }
 
-private:
+  private:
     double phase_;
 };
 
 class SquareOsc {
-public:
+  public:
     explicit SquareOsc(double phase = 0) : phase_(phase) {}
     double Next(double hz, double width = 0.5) {
         const double dt = hz / kSampleRate;
@@ -84,12 +85,12 @@ public:
         return v;
     }
 
-private:
+  private:
     double phase_;
 };
 
 class SineOsc {
-public:
+  public:
     double Next(double hz) {
         const double v = std::sin(2.0 * kPi * phase_);
         phase_ += hz / kSampleRate;
@@ -97,14 +98,14 @@ public:
         return v;
     }
 
-private:
+  private:
     double phase_ = 0;
 };
 
 // Trapezoidal state-variable filter (low, band and high pass from one state), stable under fast
 // cutoff sweeps. resonance 0 is gentle, near 1 rings.
 class Svf {
-public:
+  public:
     struct Out {
         double low, band, high;
     };
@@ -128,7 +129,7 @@ public:
     double Band(double x, double hz, double res = 0.0) { return Process(x, hz, res).band; }
     double High(double x, double hz, double res = 0.0) { return Process(x, hz, res).high; }
 
-private:
+  private:
     double ic1_ = 0, ic2_ = 0;
     double g_ = 0, k_ = 2, a1_ = 1;
     unsigned counter_ = 0;
@@ -137,15 +138,16 @@ private:
 // An exponential fall from start toward 0 with time constant tauSec, one sample per Next(); a
 // multiply per sample instead of an exp().
 class Decay {
-public:
-    Decay(double tauSec, double start = 1.0) : value_(start), factor_(std::exp(-1.0 / (tauSec * kSampleRate))) {}
+  public:
+    Decay(double tauSec, double start = 1.0)
+        : value_(start), factor_(std::exp(-1.0 / (tauSec * kSampleRate))) {}
     double Next() {
         const double v = value_;
         value_ *= factor_;
         return v;
     }
 
-private:
+  private:
     double value_;
     double factor_;
 };
@@ -153,10 +155,13 @@ private:
 // Attack-decay-sustain-release level, one sample per Next(), for a note held gateSec: a linear
 // attack, an exponential fall to the sustain level, and an exponential release after the gate.
 class Adsr {
-public:
+  public:
     Adsr(double gateSec, double attack, double decay, double sustain, double release)
-        : gate_(ToSamples(gateSec)), attack_(std::max<std::size_t>(1, ToSamples(attack))), sustain_(sustain),
-          decayFactor_(std::exp(-1.0 / (decay * kSampleRate))), releaseFactor_(std::exp(-1.0 / (release * kSampleRate))) {}
+        : gate_(ToSamples(gateSec)),
+          attack_(std::max<std::size_t>(1, ToSamples(attack))),
+          sustain_(sustain),
+          decayFactor_(std::exp(-1.0 / (decay * kSampleRate))),
+          releaseFactor_(std::exp(-1.0 / (release * kSampleRate))) {}
     double Next() {
         double v;
         if (i_ < gate_) {
@@ -175,8 +180,10 @@ public:
         return v;
     }
 
-private:
-    static std::size_t ToSamples(double sec) { return sec <= 0 ? 0 : std::size_t(sec * kSampleRate); }
+  private:
+    static std::size_t ToSamples(double sec) {
+        return sec <= 0 ? 0 : std::size_t(sec * kSampleRate);
+    }
     std::size_t i_ = 0, gate_, attack_;
     double sustain_, decayFactor_, releaseFactor_;
     double fall_ = 1.0, held_ = 0.0;

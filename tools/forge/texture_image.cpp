@@ -18,9 +18,9 @@ std::uint32_t Hash(std::uint32_t x, std::uint32_t y, std::uint32_t seed) {
 
 float Lattice(int x, int y, int period, std::uint32_t seed) {
     const int px = ((x % period) + period) % period, py = ((y % period) + period) % period;
-    return static_cast<float>(Hash(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py),
-                                   seed) &
-                              0xFFFFFF) /
+    return static_cast<float>(
+               Hash(static_cast<std::uint32_t>(px), static_cast<std::uint32_t>(py), seed) &
+               0xFFFFFF) /
            static_cast<float>(0xFFFFFF);
 }
 

@@ -46,7 +46,8 @@ TitlePair DrawShowTitle() {
     for (Canvas* canvas : {&picture, &mask}) {
         cairo_new_path(canvas->cr());
         canvas->TextPath("Partyplace", fitted, w / 2, top, Align::Centre);
-        canvas->TextPath("a party in real time", "DejaVu Sans Bold 26px", w / 2, 200, Align::Centre);
+        canvas->TextPath("a party in real time", "DejaVu Sans Bold 26px", w / 2, 200,
+                         Align::Centre);
         cairo_rectangle(canvas->cr(), 60, 184, w - 120, 5);
     }
     PaintLettering(picture, mask, top, 240, 10);
@@ -64,7 +65,9 @@ TitlePair DrawCreditLine(const std::string& role, const std::string& name, int r
 
     const std::string text = role + "  " + name;
     int px = int(h * 0.72);
-    while (px > 8 && picture.Measure(text, "DejaVu Sans Bold " + std::to_string(px) + "px").width > w - 16) --px;
+    while (px > 8 &&
+           picture.Measure(text, "DejaVu Sans Bold " + std::to_string(px) + "px").width > w - 16)
+        --px;
     const std::string roleFont = "DejaVu Sans " + std::to_string(px) + "px";
     const std::string nameFont = "DejaVu Sans Bold " + std::to_string(px) + "px";
     const double roleWidth = picture.Measure(role + "  ", roleFont).width;

@@ -27,8 +27,8 @@ BuiltScene BuildToiletScene() {
         AddMaterial(b, "kb_ceramic.jpg", PlasticTexture(256, {0.95f, 0.96f, 0.98f}, 71u));
     const std::uint16_t chrome =
         AddMaterial(b, "kb_chrome.jpg", MetalTexture(128, {0.85f, 0.88f, 0.92f}, 72u));
-    const std::uint16_t seatTex =
-        AddMaterial(b, "kb_seat.jpg", WoodTexture(128, {0.6f, 0.4f, 0.25f}, {0.4f, 0.25f, 0.12f}, 73u));
+    const std::uint16_t seatTex = AddMaterial(
+        b, "kb_seat.jpg", WoodTexture(128, {0.6f, 0.4f, 0.25f}, {0.4f, 0.25f, 0.12f}, 73u));
     const std::uint16_t water =
         AddMaterial(b, "kb_water.jpg", ScreenGlowTexture(64, {0.3f, 0.6f, 0.95f}, 74u));
     const std::uint16_t paper = AddMaterial(
@@ -103,12 +103,12 @@ BuiltScene BuildToiletScene() {
     NodeData orbit = DummyNode();
     orbit.children.push_back(std::move(rollNode));
     orbit.positionKeys = At(arena);
-    orbit.rotationKeys = SpinKeys({0, 1, 0}, 0.0f, 2.0f * kPi * kLengthMs / 6000.0f, 0, kLengthMs,
-                                  kPi / 4.0f);
+    orbit.rotationKeys =
+        SpinKeys({0, 1, 0}, 0.0f, 2.0f * kPi * kLengthMs / 6000.0f, 0, kLengthMs, kPi / 4.0f);
     b.scene.roots.push_back(std::move(orbit));
 
-    b.keepOut.push_back({{arena.x - 21.0f, 0.0f, arena.z - 21.0f},
-                         {arena.x + 21.0f, 32.0f, arena.z + 21.0f}});
+    b.keepOut.push_back(
+        {{arena.x - 21.0f, 0.0f, arena.z - 21.0f}, {arena.x + 21.0f, 32.0f, arena.z + 21.0f}});
     return b;
 }
 

@@ -18,7 +18,8 @@ void Bass(const Note& n, StereoBus& bus) {
     const double hz = MidiHz(n.pitch);
     for (std::size_t i = 0; i < count; ++i) {
         const double saw = 0.5 * (a.Next(hz * 1.0035) + b.Next(hz * 0.9965));
-        const double body = filter.Low(saw, 160 + sweep.Next(), 0.45) * 0.9 + sub.Next(hz * 0.5) * 0.4;
+        const double body =
+            filter.Low(saw, 160 + sweep.Next(), 0.45) * 0.9 + sub.Next(hz * 0.5) * 0.4;
         const double v = body * env.Next() * n.velocity;
         bus.Add(first + i, v, v);
     }
@@ -28,7 +29,8 @@ void Pad(const Note& n, std::uint64_t seed, StereoBus& bus) {
     const double attack = 0.35, release = 0.7;
     const std::size_t first = ToSample(n.start), count = ToSample(n.length + release * 4);
     // Three detuned saws spread across the stereo field, started at seed-picked phases.
-    SawOsc osc[3] = {SawOsc(double(seed % 97) / 97), SawOsc(double(seed % 89) / 89), SawOsc(double(seed % 83) / 83)};
+    SawOsc osc[3] = {SawOsc(double(seed % 97) / 97), SawOsc(double(seed % 89) / 89),
+                     SawOsc(double(seed % 83) / 83)};
     const double detune[3] = {0.994, 1.0, 1.006};
     double gainL[3], gainR[3];
     for (int k = 0; k < 3; ++k) {
@@ -50,7 +52,8 @@ void Pad(const Note& n, std::uint64_t seed, StereoBus& bus) {
         // The filter opens slowly as the chord swells.
         const double cutoff = 900 + 1600 * (i < opening ? double(i) / opening : 1.0);
         const double level = env.Next() * n.velocity;
-        bus.Add(first + i, filterL.Low(l, cutoff, 0.15) * level, filterR.Low(r, cutoff, 0.15) * level);
+        bus.Add(first + i, filterL.Low(l, cutoff, 0.15) * level,
+                filterR.Low(r, cutoff, 0.15) * level);
     }
 }
 
@@ -70,7 +73,8 @@ void Lead(const Note& n, StereoBus& bus) {
         // Vibrato fades in after the note has settled.
         const double depth = i < settle ? 0.0 : std::fmin(1.0, double(i - settle) / fadeIn);
         const double vibrato = 1.0 + 0.004 * wobble.Next(5.5) * depth;
-        const double raw = square.Next(hz * vibrato, 0.42) * 0.5 + saw.Next(hz * vibrato * 1.003) * 0.5;
+        const double raw =
+            square.Next(hz * vibrato, 0.42) * 0.5 + saw.Next(hz * vibrato * 1.003) * 0.5;
         const double v = filter.Low(raw, 1800 + sweep.Next(), 0.25) * env.Next() * n.velocity;
         bus.Add(first + i, v * gainL, v * gainR);
     }
@@ -95,11 +99,20 @@ void Arp(const Note& n, StereoBus& bus) {
 
 void RenderTone(const Note& note, std::uint64_t seed, StereoBus& bus) {
     switch (note.voice) {
-        case Voice::Bass: Bass(note, bus); break;
-        case Voice::Pad: Pad(note, seed, bus); break;
-        case Voice::Lead: Lead(note, bus); break;
-        case Voice::Arp: Arp(note, bus); break;
-        default: break;
+        case Voice::Bass:
+            Bass(note, bus);
+            break;
+        case Voice::Pad:
+            Pad(note, seed, bus);
+            break;
+        case Voice::Lead:
+            Lead(note, bus);
+            break;
+        case Voice::Arp:
+            Arp(note, bus);
+            break;
+        default:
+            break;
     }
 }
 
