@@ -4,13 +4,13 @@
 // relative corpus paths given to libFuzzer keep working.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "assets/warning.h"
 
@@ -48,7 +48,7 @@ inline void WriteInput(const std::string& path, const std::uint8_t* data, std::s
 
 // Makes the fuzz folder the working directory for the life of the object.
 class InFuzzWorkingDirectory {
-public:
+  public:
     InFuzzWorkingDirectory() {
         if (getcwd(previous_, sizeof previous_) == nullptr || chdir(FuzzFolder().c_str()) != 0) {
             std::abort();
@@ -58,6 +58,6 @@ public:
         if (chdir(previous_) != 0) std::abort();
     }
 
-private:
+  private:
     char previous_[4096];
 };

@@ -9,8 +9,20 @@
 
 #include "assets/binary_reader.h"
 #include "assets/warning.h"
+#include "platform/platform.h"
 
 namespace {
+
+// Routes open their files by bare name inside the route folder; warnings name the folder too,
+// so a problem in one of the nine routes can be told from the others.
+void WarnCamera(const char* fileName, const std::string& reason) {
+    std::string shown = fileName;
+    if (!shown.empty() && shown[0] != '/') {
+        const std::string folder = platform::WorkingDirectory();
+        if (!folder.empty()) shown = folder + "/" + shown;
+    }
+    Warn("camera", shown, reason);
+}
 
 // Single-precision π; the product with 180 is formed before the division.
 constexpr float kPi = 3.1415927f;
@@ -77,7 +89,7 @@ void CameraPath::LoadFile(const char* fileName) {
     targetTrack.Release();
     BinaryReader reader;
     if (!reader.Open(fileName)) {
-        Warn("camera", fileName, "could not open file");
+        WarnCamera(fileName, "could not open file");
         return;
     }
     bool complete = ReadPositionTrack(reader, eyeTrack);
@@ -86,7 +98,7 @@ void CameraPath::LoadFile(const char* fileName) {
         complete = !reader.RanShort() && ReadPositionTrack(reader, targetTrack);
     }
     if (!complete) {
-        Warn("camera", fileName, "file ends early; keys read so far are kept");
+        WarnCamera(fileName, "file ends early; keys read so far are kept");
     }
     reader.Close();
 }
@@ -116,12 +128,12 @@ void CameraSet::Load(const char* fileName) {
     startTimes.clear();
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
-        Warn("camera", fileName, "could not open file");
+        WarnCamera(fileName, "could not open file");
         return;
     }
     unsigned declared = 0;
     if (std::fscanf(file, "%u", &declared) != 1) {
-        Warn("camera", fileName, "no camera count at the start");
+        WarnCamera(fileName, "no camera count at the start");
         std::fclose(file);
         return;
     }
@@ -129,9 +141,8 @@ void CameraSet::Load(const char* fileName) {
     for (unsigned i = 0; i < declared; ++i) {
         unsigned startTime = 0;
         if (std::fscanf(file, "%*s %u", &startTime) != 1) {
-            Warn("camera", fileName,
-                 "declares " + std::to_string(declared) + " cameras but holds " +
-                     std::to_string(i));
+            WarnCamera(fileName, "declares " + std::to_string(declared) + " cameras but holds " +
+                                     std::to_string(i));
             break;
         }
         char cameraFile[32];

@@ -14,7 +14,7 @@
 #include "anim/vec3.h"
 
 class CameraView {
-public:
+  public:
     Vec3 eye;
     float yaw;    // degrees about y; 0 looks along −z, positive when the target lies towards +x
     float pitch;  // degrees about x; positive when the camera looks down
@@ -29,7 +29,7 @@ public:
 };
 
 class CameraPath : public CameraView {
-public:
+  public:
     KeyTrack eyeTrack;     // only the position of each key is used
     KeyTrack targetTrack;  // likewise
 
@@ -41,9 +41,9 @@ public:
 };
 
 class CameraSet {
-public:
-    std::vector<CameraPath> cameras;         // camera i comes from "cam<i>.sgc"
-    std::vector<std::uint32_t> startTimes;   // milliseconds of scene time, one per camera
+  public:
+    std::vector<CameraPath> cameras;        // camera i comes from "cam<i>.sgc"
+    std::vector<std::uint32_t> startTimes;  // milliseconds of scene time, one per camera
 
     std::uint32_t count() const { return static_cast<std::uint32_t>(cameras.size()); }
 

@@ -35,15 +35,15 @@ struct KeyWindow {
 };
 
 class KeyTrack {
-public:
+  public:
     std::uint32_t count() const { return static_cast<std::uint32_t>(keys_.size()); }
 
     // Inserts n zeroed keys before position index; nothing when index > count or n is 0.
     void InsertKeys(std::uint32_t index, std::uint32_t n);
     // Sets the time of key index and each value that is given; the others keep their contents.
     // No range check: index must be below count.
-    void SetKey(std::uint32_t index, std::uint32_t time, const Vec3* position,
-                const Quat* rotation, const Vec3* scale);
+    void SetKey(std::uint32_t index, std::uint32_t time, const Vec3* position, const Quat* rotation,
+                const Vec3* scale);
     Key& GetKey(std::uint32_t index) { return keys_[index]; }
     const Key& GetKey(std::uint32_t index) const { return keys_[index]; }
     void Release();
@@ -62,6 +62,6 @@ public:
     // 2 rotate, 4 scale, applied in that order. Needs a current GL context.
     void Apply(std::uint32_t time, unsigned mask) const;
 
-private:
+  private:
     std::vector<Key> keys_;
 };

@@ -10,7 +10,7 @@
 class BinaryReader;
 
 class NodeAnimation {
-public:
+  public:
     std::unique_ptr<KeyTrack> positionTrack;
     std::unique_ptr<KeyTrack> rotationTrack;
     std::unique_ptr<KeyTrack> scaleTrack;

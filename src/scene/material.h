@@ -7,11 +7,11 @@
 #include "assets/texture.h"
 
 struct Material {
-    float param0 = 0.0f;  // stored, used by nothing
-    float param1 = 0.0f;  // stored, used by nothing
-    float uScale = 1.0f;  // every texture coordinate u of the meshes using this material is
-    float vScale = 1.0f;  // multiplied by uScale, every v by vScale (baked into display lists)
-    std::string textureName;          // a file name inside the scenes folder
+    float param0 = 0.0f;      // stored, used by nothing
+    float param1 = 0.0f;      // stored, used by nothing
+    float uScale = 1.0f;      // every texture coordinate u of the meshes using this material is
+    float vScale = 1.0f;      // multiplied by uScale, every v by vScale (baked into display lists)
+    std::string textureName;  // a file name inside the scenes folder
     bool textureNameRefused = false;  // not a plain file name: the fallback texture is used
     Texture texture;
 };

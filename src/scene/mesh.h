@@ -13,14 +13,14 @@ class BinaryReader;
 struct Material;
 
 class SceneObject {
-public:
+  public:
     virtual ~SceneObject() = default;
     // Reads the object's body; false when the file ended inside it.
     virtual bool Read(BinaryReader& reader) = 0;
 };
 
 class DummyObject : public SceneObject {
-public:
+  public:
     bool Read(BinaryReader& reader) override;  // a dummy has no body bytes
 };
 
@@ -36,7 +36,7 @@ struct MeshFace {
 };
 
 class Mesh : public SceneObject {
-public:
+  public:
     std::vector<Vec3> vertices;
     std::vector<TexCoord> texCoords;  // empty: the faces carry no texture-coordinate indices
     std::vector<MeshFace> faces;

@@ -12,7 +12,7 @@
 #include "scene/scene_node.h"
 
 class Scene {
-public:
+  public:
     Scene() = default;
     Scene(const Scene&) = delete;  // meshes point into materials
     Scene& operator=(const Scene&) = delete;

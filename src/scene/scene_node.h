@@ -14,12 +14,12 @@ class BinaryReader;
 
 // What reading found wrong beyond a short file; Scene::Parse turns each kind into one warning.
 struct SceneReadReport {
-    bool depthCut = false;             // nodes deeper than the limit were read and dropped
-    std::uint32_t droppedFaces = 0;    // faces with an index out of range
+    bool depthCut = false;           // nodes deeper than the limit were read and dropped
+    std::uint32_t droppedFaces = 0;  // faces with an index out of range
 };
 
 class SceneNode {
-public:
+  public:
     static constexpr std::uint8_t kMeshType = 1;
     static constexpr std::uint8_t kDummyType = 2;
 

@@ -16,7 +16,8 @@ constexpr std::uint16_t kNoMaterial = 0xFFFF;
 bool Skip(BinaryReader& reader, std::uint64_t count) {
     std::uint8_t scratch[4096];
     while (count > 0 && !reader.RanShort()) {
-        const auto chunk = static_cast<std::uint32_t>(count < sizeof scratch ? count : sizeof scratch);
+        const auto chunk =
+            static_cast<std::uint32_t>(count < sizeof scratch ? count : sizeof scratch);
         reader.ReadBytes(scratch, chunk);
         count -= chunk;
     }

@@ -1,8 +1,7 @@
 // Speed of key-track evaluation and of loading a scene (parse alone, and parse + texture +
 // display lists). Run by hand under a display: xvfb-run -a build-test/tests/benchmarks
-#include <benchmark/benchmark.h>
-
 #include <GL/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <vector>
@@ -25,8 +24,8 @@ KeyTrack MakeTrack(int keyCount) {
         const Vec3 position{static_cast<float>(i % 7), static_cast<float>(i % 3), 1.0f};
         Quat rotation{};
         rotation.FromAxisAngle(0, 1, 0, 0.1f * static_cast<float>(i));
-        track.SetKey(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i) * 1000,
-                     &position, &rotation, &position);
+        track.SetKey(static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(i) * 1000, &position,
+                     &rotation, &position);
     }
     return track;
 }
@@ -66,8 +65,8 @@ Bytes TenThousandTriangles() {
     const int columns = 101, rows = 51;
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
-            grid.vertices.push_back({static_cast<float>(x), static_cast<float>(y),
-                                     static_cast<float>((x * y) % 5)});
+            grid.vertices.push_back(
+                {static_cast<float>(x), static_cast<float>(y), static_cast<float>((x * y) % 5)});
             grid.texCoords.push_back({x / 100.0f, y / 50.0f});
         }
     }
@@ -87,10 +86,11 @@ Bytes TenThousandTriangles() {
 }
 
 class SceneFolder {
-public:
+  public:
     SceneFolder() {
         std::filesystem::create_directories("data/scenes");
-        WriteTestPicture("data/scenes/grid.png", 64, 64, 3, std::vector<std::uint8_t>(64 * 64 * 3, 128));
+        WriteTestPicture("data/scenes/grid.png", 64, 64, 3,
+                         std::vector<std::uint8_t>(64 * 64 * 3, 128));
         TenThousandTriangles().WriteTo("grid.sgo");
         base = std::filesystem::current_path();
     }

@@ -44,7 +44,7 @@ GLint ModelviewDepth() {
 }
 
 class SceneDrawTest : public GLTest {
-protected:
+  protected:
     void SetUp() override {
         GLTest::SetUp();
         std::filesystem::create_directories("data/scenes");
@@ -77,8 +77,8 @@ protected:
 TEST_F(SceneDrawTest, DummyTranslationMovesItsChild) {
     Scene scene;
     const sb::Animation moveRight{{{0, {0.5f, 0, 0}}}, {}, {}};
-    Load(scene, sb::SceneFile({sb::Node(2, Bytes(), moveRight, {sb::MeshNode(SmallSquare(0.25f))})},
-                              {}));
+    Load(scene,
+         sb::SceneFile({sb::Node(2, Bytes(), moveRight, {sb::MeshNode(SmallSquare(0.25f))})}, {}));
     scene.Draw(0.0f);
     EXPECT_EQ(PixelAt(48, 32), kWhite);  // x = 0.5 in normalised coordinates
     EXPECT_EQ(PixelAt(32, 32), kBlack);  // the dummy itself draws nothing
@@ -88,10 +88,11 @@ TEST_F(SceneDrawTest, DummyTranslationMovesItsChild) {
 TEST_F(SceneDrawTest, SiblingsDoNotInheritEachOthersTransform) {
     Scene scene;
     const sb::Animation up{{{0, {0, 0.5f, 0}}}, {}, {}};
-    Load(scene, sb::SceneFile({sb::Node(0, Bytes(), {},
-                                        {sb::MeshNode(SmallSquare(0.2f), up),
-                                         sb::MeshNode(SmallSquare(0.2f))})},
-                              {}));
+    Load(scene,
+         sb::SceneFile(
+             {sb::Node(0, Bytes(), {},
+                       {sb::MeshNode(SmallSquare(0.2f), up), sb::MeshNode(SmallSquare(0.2f))})},
+             {}));
     scene.Draw(0.0f);
     EXPECT_EQ(PixelAt(32, 48), kWhite);
     EXPECT_EQ(PixelAt(32, 32), kWhite);
@@ -134,11 +135,12 @@ TEST_F(SceneDrawTest, ModelviewMatrixAndStackAreLeftAsFound) {
                                {{0, 0.5f, {0, 1, 0}}, {1000, 1.0f, {1, 0, 0}}},
                                {{0, {2, 2, 2}}}};
     Scene scene;
-    Load(scene, sb::SceneFile({sb::MeshNode(SmallSquare(0.1f), moving,
-                                            {sb::Node(2, Bytes(), moving,
-                                                      {sb::MeshNode(SmallSquare(0.1f))})}),
-                               sb::Node(0, Bytes(), moving)},
-                              {}));
+    Load(scene,
+         sb::SceneFile(
+             {sb::MeshNode(SmallSquare(0.1f), moving,
+                           {sb::Node(2, Bytes(), moving, {sb::MeshNode(SmallSquare(0.1f))})}),
+              sb::Node(0, Bytes(), moving)},
+             {}));
     glTranslatef(0.1f, 0.2f, 0.3f);
     glRotatef(30, 0, 0, 1);
     const std::array<float, 16> before = Modelview();

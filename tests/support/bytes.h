@@ -9,7 +9,7 @@
 #include <vector>
 
 class Bytes {
-public:
+  public:
     Bytes& U8(std::uint8_t v) {
         data.push_back(v);
         return *this;
@@ -37,7 +37,7 @@ public:
 
     std::vector<std::uint8_t> data;
 
-private:
+  private:
     // The tests run on little-endian machines only, like the show.
     Bytes& Raw(const void* p, std::size_t n) {
         const auto* b = static_cast<const std::uint8_t*>(p);

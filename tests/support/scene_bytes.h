@@ -86,8 +86,8 @@ inline Bytes MeshNode(const MeshBody& m, const Animation& animation = {},
     return Node(1, Mesh(m), animation, children);
 }
 
-inline Bytes Material(const std::string& name, float uScale = 1, float vScale = 1,
-                      float param0 = 0, float param1 = 0) {
+inline Bytes Material(const std::string& name, float uScale = 1, float vScale = 1, float param0 = 0,
+                      float param1 = 0) {
     Bytes b;
     b.F32(param0).F32(param1).F32(uScale).F32(vScale);
     b.U8(static_cast<std::uint8_t>(name.size())).Text(name);

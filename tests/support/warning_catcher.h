@@ -6,7 +6,7 @@
 #include "assets/warning.h"
 
 class WarningCatcher {
-public:
+  public:
     WarningCatcher() {
         previous_ = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
     }
@@ -16,6 +16,6 @@ public:
 
     std::vector<Warning> warnings;
 
-private:
+  private:
     WarningSink previous_;
 };

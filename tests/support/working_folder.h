@@ -8,7 +8,7 @@
 #include <string>
 
 class WorkingFolder {
-public:
+  public:
     WorkingFolder() {
         std::random_device seed;
         path_ = std::filesystem::temp_directory_path() /
@@ -31,7 +31,7 @@ public:
         std::ofstream(name, std::ios::trunc) << text;
     }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path previous_;
 };

@@ -7,8 +7,8 @@
 
 #include "scene/scene.h"
 #include "support/scene_bytes.h"
-#include "support/working_folder.h"
 #include "support/warning_catcher.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ constexpr float kHalfPi = 1.57079637f;
 constexpr std::uint32_t kDeep = 30;
 
 class SceneReadTest : public ::testing::Test {
-protected:
+  protected:
     // Writes the bytes to a file and parses it.
     bool Parse(const Bytes& bytes, std::uint32_t depthLimit = kDeep) {
         bytes.WriteTo("test.sgo");
@@ -59,8 +59,11 @@ TEST_F(SceneReadTest, NodeTypesDecideTheObjectAndWhetherABodyFollows) {
         bool isMesh;
         bool isDummy;
     };
-    const Case cases[] = {{0, false, false}, {1, true, false}, {2, false, true},
-                          {3, false, false}, {255, false, false}};
+    const Case cases[] = {{0, false, false},
+                          {1, true, false},
+                          {2, false, true},
+                          {3, false, false},
+                          {255, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.type));
         const Bytes body = c.isMesh ? sb::Mesh(sb::Square(0)) : Bytes();
@@ -99,8 +102,8 @@ TEST_F(SceneReadTest, FaceSizeDependsOnTextureCoordinates) {
     sb::MeshBody textured = plain;
     textured.texCoords = {{0.5f, 0.25f}, {1, 1}};
     textured.faces = {sb::Face{0, 1, 2, 1, 0, 1}};
-    ASSERT_TRUE(Parse(sb::SceneFile({sb::MeshNode(plain), sb::MeshNode(textured)},
-                                    {sb::Material("a.png")})));
+    ASSERT_TRUE(Parse(
+        sb::SceneFile({sb::MeshNode(plain), sb::MeshNode(textured)}, {sb::Material("a.png")})));
     ASSERT_EQ(scene.rootCount(), 2);
     const Mesh& a = *scene.roots[0].mesh();
     EXPECT_EQ(a.vertexCount(), 3);
@@ -156,9 +159,11 @@ TEST_F(SceneReadTest, RotationKeysAreAccumulatedWithTheNewKeyOnTheLeft) {
          {-0.5f, -0.5f, -0.5f, 0.5f}},
         {"angle sign turned", {{0, kHalfPi, {1, 0, 0}}}, {-s, 0, 0, s}},
         {"non-unit axis", {{0, 1.0f, {0, 0, 2}}}, {0, 0, -0.737677f, 0.675154f}},
-        {"same axis adds up", {{0, 0.25f, {0, 0, 1}}, {10, 0.5f, {0, 0, 1}}},
+        {"same axis adds up",
+         {{0, 0.25f, {0, 0, 1}}, {10, 0.5f, {0, 0, 1}}},
          {0, 0, -std::sin(0.375f), std::cos(0.375f)}},
-        {"three keys", {{0, 0.25f, {0, 1, 0}}, {10, 0.5f, {0, 1, 0}}, {20, 1.0f, {0, 1, 0}}},
+        {"three keys",
+         {{0, 0.25f, {0, 1, 0}}, {10, 0.5f, {0, 1, 0}}, {20, 1.0f, {0, 1, 0}}},
          {0, -std::sin(0.875f), 0, std::cos(0.875f)}},
     };
     for (const Case& c : cases) {
@@ -241,9 +246,8 @@ TEST_F(SceneReadTest, FacesWithIndicesOutOfRangeAreDropped) {
     sb::MeshBody m;
     m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     m.texCoords = {{0, 0}, {1, 0}, {0, 1}};
-    m.faces = {sb::Face{0, 1, 2, 0, 1, 2}, sb::Face{0, 1, 3, 0, 1, 2},
-               sb::Face{0, 1, 2, 0, 3, 2}, sb::Face{2, 1, 0, 2, 1, 0},
-               sb::Face{0xFFFF, 0, 0, 0, 0, 0}};
+    m.faces = {sb::Face{0, 1, 2, 0, 1, 2}, sb::Face{0, 1, 3, 0, 1, 2}, sb::Face{0, 1, 2, 0, 3, 2},
+               sb::Face{2, 1, 0, 2, 1, 0}, sb::Face{0xFFFF, 0, 0, 0, 0, 0}};
     ASSERT_TRUE(Parse(sb::SceneFile({sb::MeshNode(m)}, {})));
     const Mesh& mesh = *scene.roots[0].mesh();
     ASSERT_EQ(mesh.faceCount(), 2);
@@ -255,9 +259,8 @@ TEST_F(SceneReadTest, FacesWithIndicesOutOfRangeAreDropped) {
 
 TEST_F(SceneReadTest, ShortFilesKeepTheCompleteRecordsAndNeverReadBeyond) {
     const Bytes first = sb::MeshNode(sb::Square(0), {{{0, {1, 1, 1}}}, {}, {}});
-    const Bytes second =
-        sb::Node(2, Bytes(), {{}, {{0, 1, {0, 1, 0}}, {10, 1, {0, 1, 0}}}, {}},
-                 {sb::MeshNode(sb::Square(1))});
+    const Bytes second = sb::Node(2, Bytes(), {{}, {{0, 1, {0, 1, 0}}, {10, 1, {0, 1, 0}}}, {}},
+                                  {sb::MeshNode(sb::Square(1))});
     const Bytes whole = sb::SceneFile({first, second}, {sb::Material("a.png"), sb::Material("b")});
     const std::size_t secondEnds = 2 + first.data.size() + second.data.size();
     for (std::size_t length = 0; length < whole.data.size(); ++length) {
@@ -290,8 +293,8 @@ TEST_F(SceneReadTest, DeepNestingIsCutAtTheLimit) {
     // A chain of six nodes, each a dummy with one child; a material follows.
     Bytes chain = sb::MeshNode(sb::Square(0));
     for (int i = 0; i < 5; ++i) chain = sb::Node(2, Bytes(), {}, {chain});
-    ASSERT_TRUE(Parse(sb::SceneFile({chain, sb::Node(0, Bytes(), {})}, {sb::Material("a.png")}),
-                      3));
+    ASSERT_TRUE(
+        Parse(sb::SceneFile({chain, sb::Node(0, Bytes(), {})}, {sb::Material("a.png")}), 3));
     ASSERT_EQ(scene.rootCount(), 2);
     const SceneNode* node = &scene.roots[0];
     int depth = 1;
