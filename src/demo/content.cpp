@@ -6,6 +6,7 @@
 #include "assets/warning.h"
 #include "demo/demo_clock.h"
 #include "demo/scene_routines.h"
+#include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/loading_screen.h"
 #include "host/program_state.h"
@@ -71,11 +72,22 @@ void ScaleTitleRects() {
 }  // namespace
 
 void LoadContent() {
+    std::uint64_t mark = platform::ReadTicks();
+    // Time since mark, in ms, and a new mark.
+    const auto lap = [&mark] {
+        const std::uint64_t now = platform::ReadTicks();
+        const double ms = TicksToMs(mark, now);
+        mark = now;
+        return ms;
+    };
+    ContentLoadTimes = LoadTimes{};
+
     ScaleTitleRects();
     EnterBase();
     OpeningPicture.Load(kOpeningPicturePath);
     SceneRoutines = AllSceneRoutines();
     SetUpLighting();
+    ContentLoadTimes.picturesMs += lap();
 
     for (int k = 0; k < kSequenceCount; ++k) {
         EnterBase();
@@ -83,10 +95,12 @@ void LoadContent() {
                                 kSequenceDigits);
         ScreenSequences[k].SetFps(kSequenceFps);
     }
+    ContentLoadTimes.sequencesMs = lap();
     for (int s = 0; s < kSceneCount; ++s) {
         EnterBase();
         Scenes[s].Load(SceneFiles[s]);
     }
+    ContentLoadTimes.scenesMs = lap();
     for (int r = 0; r < kCameraRouteCount; ++r) {
         EnterBase();
         if (platform::SetWorkingDirectory(CameraRouteFolders[r])) {
@@ -95,6 +109,7 @@ void LoadContent() {
             Warn("camera", CameraRouteFolders[r], "route folder is missing");
         }
     }
+    ContentLoadTimes.cameraRoutesMs = lap();
     EndLoadingScreen();
 
     Texture* late[] = {&IntroScreenPicture, &BigScreenTextPicture, &ScrollPicture,
@@ -106,6 +121,7 @@ void LoadContent() {
         EnterBase();
         late[i]->Load(LatePicturePaths[i]);
     }
+    ContentLoadTimes.picturesMs += lap();
     ShowClock.Start();
 }
 

@@ -16,6 +16,15 @@ namespace {
 
 std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
 
+// Ctrl-C arrives as a close request (SDL turns SIGINT and SIGTERM into one).
+bool QuitRequested() {
+    platform::Event event;
+    while (platform::PollEvent(event)) {
+        if (event.kind == platform::EventKind::CloseRequest) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
@@ -49,6 +58,10 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
                               static_cast<std::uint64_t>(settings.fps);
                 const double showMs = static_cast<double>(frame) * 1000.0 / settings.fps;
+                if (QuitRequested()) {
+                    status = kInterruptedStatus;
+                    break;
+                }
                 DrawFrame();
                 if (!wanted(frame, showMs)) continue;
                 target.ReadPixels(rgb);

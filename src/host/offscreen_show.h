@@ -22,8 +22,12 @@ using FrameConsumer =
 // Says whether frame (at showMs) should be read back and handed to the consumer.
 using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
 
+// The exit status of a run ended by Ctrl-C (or any other request to quit).
+constexpr int kInterruptedStatus = 130;
+
 // Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
-// returns false. Returns a process exit status (0 on success); failures are printed.
+// returns false or the user interrupts. Returns a process exit status (0 on success,
+// kInterruptedStatus after an interrupt); failures are printed.
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
                      const FrameConsumer& consume);
 

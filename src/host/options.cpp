@@ -72,10 +72,25 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Write stills of the show at these show times in milliseconds (T1,T2,...) "
                    "as OUT/shot_<ms>.png, rendered off screen with a fixed time step; no sound");
     app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
+    app.add_option("--capture", options.capturePath,
+                   "Render the show off screen into this video file (H.264 with the music, "
+                   "through the ffmpeg program); Ctrl-C ends it early with a playable file");
+    app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
+        ->check(CLI::Range(0, 100'000'000));
+    app.add_option("--to", options.toMs,
+                   "Show time in ms where --capture ends (default 308000: the closing scroll "
+                   "has stood still for two seconds)")
+        ->check(CLI::Range(1, 100'000'000));
     std::string sizeText;
-    app.add_option("--size", sizeText, "Picture size of --shot: WxH (default 1024x768)");
-    app.add_option("--fps", options.fps, "Fixed frame rate of --shot (default 60)")
-        ->check(CLI::Range(1, 1000));
+    app.add_option("--size", sizeText,
+                   "Picture size of --shot and --capture: WxH (default 1024x768 for stills, "
+                   "1280x720 for videos)");
+    app.add_option("--fps", options.fps,
+                   "Fixed frame rate of --shot and --capture (default 60)")
+        ->check(CLI::Range(1, 240));
+    app.add_flag("--stats", options.stats,
+                 "On exit, print the load time by kind of content and, per scene routine, the "
+                 "frames drawn with their median and 99th-percentile frame time");
 
     try {
         app.parse(argc, argv);
@@ -93,7 +108,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (!shotText.empty() && !ParseTimeList(shotText, options.shotTimesMs)) {
         return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");
     }
+    if (!options.shotTimesMs.empty() && !options.capturePath.empty()) {
+        std::fprintf(stderr, "partyplace: --shot and --capture cannot be combined\n");
+        return 2;
+    }
     // The show enters its own folder at start; output paths are the user's, from here.
     options.outDir = std::filesystem::absolute(options.outDir).lexically_normal().string();
+    if (!options.capturePath.empty()) {
+        options.capturePath =
+            std::filesystem::absolute(options.capturePath).lexically_normal().string();
+    }
     return std::nullopt;
 }

@@ -14,9 +14,13 @@ struct Options {
     bool windowed = false;                    // --windowed
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
     std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
-    int width = 1024;                         // --size, for stills
-    int height = 768;
-    int fps = 60;  // --fps: the fixed frame rate of stills
+    std::string capturePath;                  // --capture: video file (absolute after parsing)
+    std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
+    std::int64_t toMs = 308000;
+    int width = 0;   // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
+    int height = 0;
+    int fps = 60;    // --fps: the fixed frame rate of stills and captures
+    bool stats = false;  // --stats
 };
 
 // Parses "WxH" into width and height; false when the text is not a size.

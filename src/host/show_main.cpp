@@ -5,13 +5,15 @@
 #include <string>
 
 #include "assets/warning.h"
+#include "demo/demo_clock.h"
+#include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
-#include "host/mode_dialog.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
+#include "host/video_capture.h"
 #include "platform/platform.h"
 
 namespace {
@@ -64,7 +66,9 @@ bool ChooseDisplayMode(const Options& options) {
     return true;
 }
 
-void RunMainLoop() {
+// frameLog: where frame times go (--stats), or null.
+void RunMainLoop(FrameTimeLog* frameLog) {
+    std::uint64_t lastFrameEnd = platform::ReadTicks();
     for (;;) {
         platform::Event event;
         if (platform::PollEvent(event)) {
@@ -76,28 +80,38 @@ void RunMainLoop() {
         if (KeyStates[kEscape] != 0) return;
         DrawFrame();
         platform::SwapGLBuffers();
+        if (frameLog) {
+            const std::uint64_t now = platform::ReadTicks();
+            frameLog->Record(FindSceneRoutine(ShowClock.LastNowMs()), TicksToMs(lastFrameEnd, now));
+            lastFrameEnd = now;
+        }
     }
 }
 
 }  // namespace
 
 int ShowMain(const Options& options) {
+    const std::uint64_t startTicks = platform::ReadTicks();
     RecordBaseDirectory();
     if (!options.shotTimesMs.empty()) {
-        OffscreenSettings settings{options.width, options.height, options.fps};
+        const bool sized = options.width > 0;
+        OffscreenSettings settings{sized ? options.width : 1024, sized ? options.height : 768,
+                                   options.fps};
         return WriteStills(settings, options.shotTimesMs, options.outDir);
     }
+    if (!options.capturePath.empty()) {
+        const bool sized = options.width > 0;
+        CaptureSettings settings;
+        settings.frames = {sized ? options.width : 1280, sized ? options.height : 720, options.fps};
+        settings.fromMs = options.fromMs;
+        settings.toMs = options.toMs;
+        settings.outputPath = options.capturePath;
+        return CaptureVideo(settings);
+    }
     OpenMusicStream();
-    if (!platform::InitVideo() || (!options.mode && !options.windowed && !platform::CanShowDialog())) {
+    if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
         std::fprintf(stderr,
                      "partyplace: no display to show on; --shot renders stills without one\n");
-        CloseMusicStream();
-        return 1;
-    }
-    if (AsksForDialog(options) && !platform::CanShowDialog()) {
-        std::fprintf(stderr,
-                     "partyplace: the display-mode dialog cannot open without a display; "
-                     "choose the mode with --mode WxH\n");
         CloseMusicStream();
         return 1;
     }
@@ -110,7 +124,15 @@ int ShowMain(const Options& options) {
             CloseMusicStream();
             return 0;
         }
-        RunMainLoop();
+        const std::uint64_t firstFrameTicks = platform::ReadTicks();
+        FrameTimeLog frameLog;
+        RunMainLoop(options.stats ? &frameLog : nullptr);
+        if (options.stats) {
+            std::printf("stats: start to first frame %.0f ms\n",
+                        TicksToMs(startTicks, firstFrameTicks));
+            PrintLoadTimes(stdout, ContentLoadTimes);
+            frameLog.Print(stdout);
+        }
     }
     CloseMusicStream();
     CloseFullscreenWindow();

@@ -164,6 +164,33 @@ void PlayMusic(Music* music);  // plays once from the start; harmless with null
 void HaltMusic(Music* music);  // harmless with null
 void FreeMusic(Music* music);  // harmless with null
 
+// ---- helper programs ------------------------------------------------------------------------
+
+// The full path of a program found on PATH; empty when there is none.
+std::string FindProgram(const std::string& name);
+
+// A helper program (the video encoder) fed through its standard input. It runs in its own
+// process group, so a Ctrl-C in the terminal reaches only the show, which then ends the input
+// cleanly. Not copyable; Finish (or destruction) closes the input and waits.
+class ChildInput {
+public:
+    ChildInput() = default;
+    ~ChildInput();
+    ChildInput(const ChildInput&) = delete;
+    ChildInput& operator=(const ChildInput&) = delete;
+
+    // argv[0] is the program's path. stdout and stderr go to logPath (or stay ours when empty).
+    bool Start(const std::vector<std::string>& argv, const std::string& logPath);
+    // False once the program has stopped reading (it failed or ended).
+    bool Write(const void* bytes, std::size_t count);
+    // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
+    int Finish();
+
+private:
+    int pid_ = -1;
+    int input_ = -1;
+};
+
 // ---- loading-screen pictures ----------------------------------------------------------------
 
 // A device-independent bitmap: 24-bit pixels in blue-green-red order, bottom row first.

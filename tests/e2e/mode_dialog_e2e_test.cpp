@@ -139,8 +139,6 @@ TEST(ModeDialogWithoutDisplayTest, NamesTheProblemAndEndsWithStatusOne) {
     if (oldDisplay) setenv("DISPLAY", oldDisplay->c_str(), 1);
     ASSERT_TRUE(show.Started());
     EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 1) << show.Output();
-    EXPECT_NE(show.Output().find("partyplace: the display-mode dialog cannot open"),
-              std::string::npos)
-        << show.Output();
+    EXPECT_NE(show.Output().find("partyplace: no display"), std::string::npos) << show.Output();
     fs::remove_all(folder);
 }

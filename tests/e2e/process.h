@@ -33,8 +33,17 @@ public:
         for (auto& a : argStore) argv.push_back(a.data());
         argv.push_back(nullptr);
 
+        // The extra variables replace inherited ones of the same name.
         std::vector<std::string> envStore;
-        for (char** e = environ; *e; ++e) envStore.emplace_back(*e);
+        for (char** e = environ; *e; ++e) {
+            const std::string entry = *e;
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const std::string& extra : extraEnvironment) {
+                replaced = replaced || extra.compare(0, name.size(), name) == 0;
+            }
+            if (!replaced) envStore.push_back(entry);
+        }
         envStore.insert(envStore.end(), extraEnvironment.begin(), extraEnvironment.end());
         std::vector<char*> envp;
         for (auto& e : envStore) envp.push_back(e.data());

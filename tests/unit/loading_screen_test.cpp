@@ -79,43 +79,33 @@ TEST(StretchBitmap, StretchesUprightAndClipsToBothBitmaps) {
     const platform::Bitmap source = MakeBitmap(2, 2, {1, 2, 3, 4});
     struct Case {
         const char* name;
-        int dstX, dstY, dstWidth, dstHeight;
+        PixelRect destination;
         std::vector<std::uint8_t> target;
     };
+    // clang-format off
     const Case cases[] = {
-        {"doubled in the middle columns",
-         1,
-         0,
-         2,
-         4,
-         {0, 1, 2, 0,  //
-          0, 1, 2, 0,  //
-          0, 3, 4, 0,  //
+        {"doubled in the middle columns", {1, 0, 2, 4},
+         {0, 1, 2, 0,
+          0, 1, 2, 0,
+          0, 3, 4, 0,
           0, 3, 4, 0}},
-        {"clipped at the top-left",
-         -2,
-         -2,
-         4,
-         4,
-         {4, 4, 0, 0,  //
-          4, 4, 0, 0,  //
-          0, 0, 0, 0,  //
+        {"clipped at the top-left", {-2, -2, 4, 4},
+         {4, 4, 0, 0,
+          4, 4, 0, 0,
+          0, 0, 0, 0,
           0, 0, 0, 0}},
-        {"clipped at the bottom-right",
-         3,
-         3,
-         2,
-         2,
-         {0, 0, 0, 0,  //
-          0, 0, 0, 0,  //
-          0, 0, 0, 0,  //
+        {"clipped at the bottom-right", {3, 3, 2, 2},
+         {0, 0, 0, 0,
+          0, 0, 0, 0,
+          0, 0, 0, 0,
           0, 0, 0, 1}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         platform::Bitmap target = MakeBitmap(4, 4, std::vector<std::uint8_t>(16, 0));
-        platform::StretchBitmap(source, 0, 0, 2, 2, target, c.dstX, c.dstY, c.dstWidth,
-                                c.dstHeight);
+        const PixelRect& d = c.destination;
+        platform::StretchBitmap(source, 0, 0, 2, 2, target, d.x, d.y, d.width, d.height);
         EXPECT_EQ(TopDown(target), c.target);
     }
 

@@ -1,0 +1,45 @@
+// Load times and per-routine frame times, and their report.
+#include "demo/show_stats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/platform.h"
+
+LoadTimes ContentLoadTimes;
+
+void FrameTimeLog::Record(int routine, double frameMs) {
+    if (routine < 0 || routine >= kSceneRoutineCount) return;
+    frameMs_[routine].push_back(static_cast<float>(frameMs));
+}
+
+double Percentile(std::vector<float> values, double fraction) {
+    if (values.empty()) return 0.0;
+    const auto rank = static_cast<std::size_t>(
+        std::ceil(fraction * static_cast<double>(values.size())));
+    const std::size_t index = std::min(values.size() - 1, rank == 0 ? 0 : rank - 1);
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
+                     values.end());
+    return values[index];
+}
+
+void FrameTimeLog::Print(std::FILE* out) const {
+    std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms\n");
+    for (int i = 0; i < kSceneRoutineCount; ++i) {
+        std::fprintf(out, "stats: %7d  %8d  %6zu  %9.2f  %6.2f\n", i, SceneStartTimes[i],
+                     frameMs_[i].size(), Percentile(frameMs_[i], 0.5),
+                     Percentile(frameMs_[i], 0.99));
+    }
+}
+
+void PrintLoadTimes(std::FILE* out, const LoadTimes& times) {
+    std::fprintf(out,
+                 "stats: load %.0f ms: sequences %.0f ms, scenes %.0f ms, camera routes %.0f ms, "
+                 "pictures %.0f ms\n",
+                 times.sequencesMs + times.scenesMs + times.cameraRoutesMs + times.picturesMs,
+                 times.sequencesMs, times.scenesMs, times.cameraRoutesMs, times.picturesMs);
+}
+
+double TicksToMs(std::uint64_t from, std::uint64_t to) {
+    return static_cast<double>(to - from) * 1000.0 / static_cast<double>(platform::kTicksPerSecond);
+}

@@ -1,0 +1,36 @@
+// Measurements for --stats: how long each kind of content took to load, and per scene routine
+// how long its frames took. Recording is cheap; nothing is printed unless asked.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "demo/timeline.h"
+
+struct LoadTimes {
+    double sequencesMs = 0.0;
+    double scenesMs = 0.0;
+    double cameraRoutesMs = 0.0;
+    double picturesMs = 0.0;
+};
+extern LoadTimes ContentLoadTimes;  // filled by LoadContent
+
+class FrameTimeLog {
+public:
+    void Record(int routine, double frameMs);
+    void Print(std::FILE* out) const;
+    std::size_t Frames(int routine) const { return frameMs_[routine].size(); }
+
+private:
+    std::array<std::vector<float>, kSceneRoutineCount> frameMs_;
+};
+
+// The value below which the given fraction of values lies (nearest rank); 0 for no values.
+double Percentile(std::vector<float> values, double fraction);
+
+void PrintLoadTimes(std::FILE* out, const LoadTimes& times);
+
+// Milliseconds between two readings of the platform's tick counter.
+double TicksToMs(std::uint64_t from, std::uint64_t to);
