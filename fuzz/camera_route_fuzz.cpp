@@ -1,9 +1,9 @@
 // Fuzz target: any bytes as a route's cameras_time.cfg; cam0.sgc and cam1.sgc exist beside it,
 // further cameras are missing.
+#include <vector>
+
 #include "anim/camera_route.h"
 #include "fuzz_support.h"
-
-#include <vector>
 
 namespace {
 

@@ -4,13 +4,13 @@
 // relative corpus paths given to libFuzzer keep working.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-
-#include <unistd.h>
 
 #include "assets/warning.h"
 

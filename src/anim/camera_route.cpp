@@ -9,8 +9,20 @@
 
 #include "assets/binary_reader.h"
 #include "assets/warning.h"
+#include "platform/platform.h"
 
 namespace {
+
+// Routes open their files by bare name inside the route folder; warnings name the folder too,
+// so a problem in one of the nine routes can be told from the others.
+void WarnCamera(const char* fileName, const std::string& reason) {
+    std::string shown = fileName;
+    if (!shown.empty() && shown[0] != '/') {
+        const std::string folder = platform::WorkingDirectory();
+        if (!folder.empty()) shown = folder + "/" + shown;
+    }
+    Warn("camera", shown, reason);
+}
 
 // Single-precision π; the product with 180 is formed before the division.
 constexpr float kPi = 3.1415927f;
@@ -78,7 +90,7 @@ void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
     if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
     BinaryReader reader;
     if (!reader.Open(fileName)) {
-        Warn("camera", fileName, "could not open file");
+        WarnCamera(fileName, "could not open file");
         return;
     }
     bool complete = ReadPositionTrack(reader, eyeTrack);
@@ -87,7 +99,7 @@ void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
         complete = !reader.RanShort() && ReadPositionTrack(reader, targetTrack);
     }
     if (!complete) {
-        Warn("camera", fileName, "file ends early; keys read so far are kept");
+        WarnCamera(fileName, "file ends early; keys read so far are kept");
     } else if (bytesAfterEnd != nullptr) {
         *bytesAfterEnd = reader.CountRemainingBytes();
     }
@@ -118,12 +130,12 @@ std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
     std::vector<std::uint32_t> startTimes;
     std::FILE* file = std::fopen(fileName, "r");
     if (file == nullptr) {
-        Warn("camera", fileName, "could not open file");
+        WarnCamera(fileName, "could not open file");
         return startTimes;
     }
     unsigned declared = 0;
     if (std::fscanf(file, "%u", &declared) != 1) {
-        Warn("camera", fileName, "no camera count at the start");
+        WarnCamera(fileName, "no camera count at the start");
         std::fclose(file);
         return startTimes;
     }
@@ -131,9 +143,8 @@ std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
     for (unsigned i = 0; i < declared; ++i) {
         unsigned startTime = 0;
         if (std::fscanf(file, "%*s %u", &startTime) != 1) {
-            Warn(
-                "camera", fileName,
-                "declares " + std::to_string(declared) + " cameras but holds " + std::to_string(i));
+            WarnCamera(fileName, "declares " + std::to_string(declared) + " cameras but holds " +
+                                     std::to_string(i));
             break;
         }
         startTimes.push_back(startTime);

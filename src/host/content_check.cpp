@@ -33,7 +33,16 @@ struct PictureRule {
     bool alphaAllowed = false;  // 4 bytes a pixel (RGBA) as well as 3 (RGB)
 };
 
-std::string Shown(const std::string& path) { return fs::path(path).lexically_normal().string(); }
+// A path as the user reads it: normalised, and relative to the program's folder (the working
+// directory during the check) when it lies inside it.
+std::string Shown(const std::string& path) {
+    fs::path shown = fs::path(path).lexically_normal();
+    if (shown.is_absolute()) {
+        const fs::path relative = shown.lexically_relative(fs::current_path());
+        if (!relative.empty() && *relative.begin() != "..") shown = relative;
+    }
+    return shown.string();
+}
 
 std::string PixelText(int bytesPerPixel) {
     switch (bytesPerPixel) {

@@ -1,8 +1,7 @@
 // Speed of key-track evaluation and of loading a scene (parse alone, and parse + texture +
 // display lists). Run by hand under a display: xvfb-run -a build-test/tests/benchmarks
-#include <benchmark/benchmark.h>
-
 #include <GL/gl.h>
+#include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <vector>

@@ -1,14 +1,15 @@
 // Camera routes without GL: yaw and pitch from eye and target, camera selection by start
 // time, and loading route folders, complete or not.
+#include "anim/camera_route.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "anim/camera_route.h"
 #include "support/bytes.h"
-#include "support/working_folder.h"
 #include "support/warning_catcher.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -145,7 +146,7 @@ TEST_F(CameraRouteFolderTest, IncompleteRoutesLoadWhatIsThereAndWarnOnce) {
         EXPECT_EQ(set.startTimes.size(), c.cameras);
         ASSERT_EQ(catcher.warnings.size(), 1u);
         EXPECT_EQ(catcher.warnings[0].subsystem, "camera");
-        EXPECT_EQ(catcher.warnings[0].file, c.warnedFile);
+        EXPECT_EQ(catcher.warnings[0].file, (folder.path() / c.warnedFile).string());
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(CameraRouteFolderTest, ShortCameraFileKeepsTheCompleteKeys) {
     EXPECT_EQ(camera.eyeTrack.count(), 1u);
     EXPECT_EQ(camera.targetTrack.count(), 0u);
     ASSERT_EQ(catcher.warnings.size(), 1u);
-    EXPECT_EQ(catcher.warnings[0].file, "s.sgc");
+    EXPECT_EQ(catcher.warnings[0].file, (folder.path() / "s.sgc").string());
 }
 
 TEST_F(CameraRouteFolderTest, BytesAfterTheLastTargetKeyAreCountedOnlyWhenAsked) {

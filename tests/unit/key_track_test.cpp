@@ -1,12 +1,12 @@
 // KeyTrack: building, key search, the Hermite spline with its end rules, and rotation
 // normalisation, with the exact single-precision values the spline gives.
+#include "anim/key_track.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <initializer_list>
 #include <utility>
-
-#include "anim/key_track.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "scene/scene.h"
 #include "support/scene_bytes.h"
-#include "support/working_folder.h"
 #include "support/warning_catcher.h"
+#include "support/working_folder.h"
 
 namespace {
 
