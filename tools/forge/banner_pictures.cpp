@@ -9,18 +9,8 @@ RgbImage DrawSetupBanner() {
     Canvas canvas(400, 200);
     cairo_t* cr = canvas.cr();
     DrawPartyBackdrop(canvas, 400, 200, 128);
-    cairo_new_path(cr);
-    canvas.TextPath("Partyplace", "DejaVu Sans Bold 56px", 200, 34, Align::Centre);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_line_width(cr, 6);
-    cairo_set_source_rgba(cr, 0.08, 0, 0.12, 0.9);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 40, 0, 95);
-    cairo_pattern_add_color_stop_rgb(fill, 0, 1, 0.95, 0.55);
-    cairo_pattern_add_color_stop_rgb(fill, 1, 1, 0.35, 0.6);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    canvas.LogoText("Partyplace", "DejaVu Sans Bold 56px", 200, 34, 6, {0.08, 0, 0.12, 0.9}, 40,
+                    95);
     cairo_set_source_rgb(cr, 0.95, 0.88, 1.0);
     canvas.Text("a real-time party show", "DejaVu Sans 15px", 200, 104, Align::Centre);
     cairo_set_source_rgba(cr, 1, 1, 1, 0.75);

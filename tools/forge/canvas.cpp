@@ -76,6 +76,23 @@ TextSize Canvas::TextPath(const std::string& text, const std::string& font, doub
     return {w, h};
 }
 
+void Canvas::LogoText(const std::string& text, const std::string& font, double x, double y,
+                      double outlineWidth, const double (&outline)[4], double gradientTop,
+                      double gradientBottom) {
+    cairo_new_path(cr_);
+    TextPath(text, font, x, y, Align::Centre);
+    cairo_set_line_join(cr_, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_width(cr_, outlineWidth);
+    cairo_set_source_rgba(cr_, outline[0], outline[1], outline[2], outline[3]);
+    cairo_stroke_preserve(cr_);
+    cairo_pattern_t* fill = cairo_pattern_create_linear(0, gradientTop, 0, gradientBottom);
+    cairo_pattern_add_color_stop_rgb(fill, 0, 1, 0.95, 0.55);
+    cairo_pattern_add_color_stop_rgb(fill, 1, 1, 0.35, 0.6);
+    cairo_set_source(cr_, fill);
+    cairo_fill(cr_);
+    cairo_pattern_destroy(fill);
+}
+
 TextSize Canvas::Text(const std::string& text, const std::string& font, double x, double y,
                       Align align) {
     cairo_new_path(cr_);

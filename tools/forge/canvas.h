@@ -44,6 +44,12 @@ class Canvas {
     // The size text would take, without drawing.
     TextSize Measure(const std::string& text, const std::string& font);
 
+    // The show's name lettering: text outlined in a dark colour (r, g, b, a) and filled with the
+    // warm yellow-to-pink gradient running from gradientTop to gradientBottom (view y).
+    void LogoText(const std::string& text, const std::string& font, double x, double y,
+                  double outlineWidth, const double (&outline)[4], double gradientTop,
+                  double gradientBottom);
+
     RgbImage ToImage() const;
 
   private:

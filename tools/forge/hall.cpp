@@ -17,7 +17,6 @@ namespace {
 namespace L = layout;
 
 constexpr std::uint32_t kLengthMs = 52000;
-constexpr std::uint32_t kBeatMs = 370;
 
 // Small deterministic generator for jitter (placement, colours).
 class Dice {

@@ -14,7 +14,6 @@ namespace forge::scenery {
 namespace {
 
 constexpr std::uint32_t kLengthMs = 20000;
-constexpr std::uint32_t kBeatMs = 370;
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr float kThigh = 28.0f, kShin = 27.0f, kAnkleHeight = 4.5f;
 // Hip height with the leg straight and the sole on the floor.

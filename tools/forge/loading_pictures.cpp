@@ -11,28 +11,12 @@ namespace {
 constexpr double kGaugeX = 464, kGaugeY = 321, kGaugeSize = 96;
 constexpr double kGaugeCx = kGaugeX + kGaugeSize / 2, kGaugeCy = kGaugeY + kGaugeSize / 2;
 
-void DrawTitleText(Canvas& canvas, const std::string& text, const std::string& font, double x,
-                   double y) {
-    cairo_t* cr = canvas.cr();
-    cairo_new_path(cr);
-    canvas.TextPath(text, font, x, y, Align::Centre);
-    cairo_set_source_rgba(cr, 0.1, 0, 0.15, 0.9);
-    cairo_set_line_width(cr, 8);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, y, 0, y + 90);
-    cairo_pattern_add_color_stop_rgb(fill, 0, 1, 0.95, 0.55);
-    cairo_pattern_add_color_stop_rgb(fill, 1, 1, 0.35, 0.6);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
-}
-
 // Everything of the loading screen but the gauge's moving parts, in 1024 x 768 view units.
 void DrawLoaderArt(Canvas& canvas) {
     cairo_t* cr = canvas.cr();
     DrawPartyBackdrop(canvas, 1024, 768, 500);
-    DrawTitleText(canvas, "Partyplace", "DejaVu Sans Bold 96px", 512, 90);
+    canvas.LogoText("Partyplace", "DejaVu Sans Bold 96px", 512, 90, 8, {0.1, 0, 0.15, 0.9}, 90,
+                    180);
 
     // The gauge's bezel: a dark disc inside a glowing ring, so the square sits on the art.
     cairo_arc(cr, kGaugeCx, kGaugeCy, 66, 0, 2 * M_PI);

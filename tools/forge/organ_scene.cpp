@@ -14,7 +14,6 @@ namespace forge::scenery {
 namespace {
 
 constexpr std::uint32_t kLengthMs = 40000;
-constexpr std::uint32_t kBeatMs = 370;
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr int kWhiteKeys = 14;
 constexpr float kKeyWidth = 2.4f, kKeyLength = 9.0f;

@@ -13,6 +13,9 @@
 
 namespace forge::scenery {
 
+// One beat of the music (162.16 BPM), the period of the show's beat flashes: scenes move on it.
+constexpr std::uint32_t kBeatMs = 370;
+
 struct BuiltScene {
     std::string fileName;  // e.g. "partyplace.sgo"
     SceneData scene;

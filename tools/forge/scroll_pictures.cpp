@@ -106,18 +106,8 @@ RgbImage DrawClosingScroll() {
     canvas.VerticalGradient(0.02, 0.01, 0.06, 0.02, 0.01, 0.06);
 
     // The top block fills exactly one window: the scroller opens and stays on it.
-    cairo_new_path(cr);
-    canvas.TextPath("Partyplace", "DejaVu Sans Bold 130px", viewWidth / 2, 170, Align::Centre);
-    cairo_set_line_width(cr, 10);
-    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
-    cairo_set_source_rgb(cr, 0.25, 0.05, 0.3);
-    cairo_stroke_preserve(cr);
-    cairo_pattern_t* fill = cairo_pattern_create_linear(0, 180, 0, 320);
-    cairo_pattern_add_color_stop_rgb(fill, 0, 1, 0.95, 0.55);
-    cairo_pattern_add_color_stop_rgb(fill, 1, 1, 0.35, 0.6);
-    cairo_set_source(cr, fill);
-    cairo_fill(cr);
-    cairo_pattern_destroy(fill);
+    canvas.LogoText("Partyplace", "DejaVu Sans Bold 130px", viewWidth / 2, 170, 10,
+                    {0.25, 0.05, 0.3, 1.0}, 180, 320);
     cairo_set_source_rgb(cr, 0.9, 0.85, 1.0);
     canvas.Text("thank you for partying with us", "DejaVu Sans 36px", viewWidth / 2, 390,
                 Align::Centre);

@@ -15,7 +15,6 @@ namespace forge::scenery {
 namespace {
 
 constexpr std::uint32_t kLengthMs = 24000;
-constexpr std::uint32_t kBeatMs = 370;
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 
 }  // namespace
