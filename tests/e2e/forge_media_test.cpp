@@ -1,7 +1,7 @@
-// The forge's pictures, picture sequences and music, read back from a real forge run: sizes and
-// pixel formats the show relies on, gauges and titles that fit their backgrounds, sequences that
-// loop, music that is long, loud where the beat flashes are and hit on the flashes, and two runs
-// that write the same bytes.
+// The forge's pictures, picture sequences and music, read back from the data folder the build
+// forged: sizes and pixel formats the show relies on, gauges and titles that fit their
+// backgrounds, sequences that loop, music that is long, loud inside the show's beat windows and
+// hit on the show's flashes, and a fresh run that writes the same bytes as the build's.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/overlays.h"
+#include "demo/timeline.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -64,29 +66,46 @@ std::vector<char> ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One forge run of the media parts, shared by the tests of this file.
+// Runs the forge for the media parts into folder; true when it succeeded.
+bool ForgeMedia(const std::string& folder) {
+    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder +
+                                " --only pictures,sequences,music > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The tests read the data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA
+// off) gets one forge run here, shared by the tests of this file.
 class ForgeMediaTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        const std::filesystem::path built = PARTYPLACE_DATA_DIR;
+        if (std::filesystem::exists(built / ".forged")) {
+            data_ = new std::string(built.string());
+            forged_ = true;
+            return;
+        }
         folder_ = new ScratchFolder();
-        const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                    folder_->Path("data") + " --only pictures,sequences,music";
-        exitCode_ = std::system(command.c_str());
+        data_ = new std::string(folder_->Path("data"));
+        forged_ = ForgeMedia(*data_);
     }
     static void TearDownTestSuite() {
         delete folder_;
+        delete data_;
         folder_ = nullptr;
+        data_ = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(exitCode_, 0) << "the forge run failed"; }
+    void SetUp() override { ASSERT_TRUE(forged_) << "the forge run failed"; }
 
-    static std::string DataPath(const std::string& name) { return folder_->Path("data/" + name); }
+    static std::string DataPath(const std::string& name) { return *data_ + "/" + name; }
 
     static ScratchFolder* folder_;
-    static int exitCode_;
+    static std::string* data_;
+    static bool forged_;
 };
 
 ScratchFolder* ForgeMediaTest::folder_ = nullptr;
-int ForgeMediaTest::exitCode_ = -1;
+std::string* ForgeMediaTest::data_ = nullptr;
+bool ForgeMediaTest::forged_ = false;
 
 TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
     struct Case {
@@ -270,6 +289,13 @@ std::string StreamInfo(const std::string& path) {
     return info;
 }
 
+struct Span {
+    double from, to;
+};
+
+// Music time of a show time: the music starts with routine 1.
+double MusicSec(double showMs) { return (showMs - SceneStartTimes[1]) / 1000.0; }
+
 TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
     const std::string path = DataPath("msx/msx.mp3");
     EXPECT_EQ(StreamInfo(path), "44100,2,160000");
@@ -283,13 +309,17 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
         ASSERT_GT(music.RmsDb(second, second + 1), -50.0) << "silent at music second " << second;
     }
 
-    // Music time is show time minus 3 s.
-    struct Span {
-        double from, to;
-    };
-    const Span windows[] = {{41.5, 55},     {57.424, 63.6}, {81.7, 106},
-                            {112.2, 159.5}, {166.8, 202},   {203.2, 234.2}};
-    const Span breaks[] = {{55, 57.424}, {63.6, 81.7}, {106, 112.2}, {159.5, 166.8}};
+    // The show's own beat windows, in music seconds; a gap of more than 2 s between two of them
+    // is a break, and the song is calm before the first and after the last.
+    std::vector<Span> windows;
+    for (const BeatWindow& w : BeatWindows)
+        windows.push_back({MusicSec(w.afterMs), MusicSec(w.beforeMs)});
+    std::vector<Span> breaks;
+    for (std::size_t i = 1; i < windows.size(); ++i) {
+        if (windows[i].from - windows[i - 1].to > 2.0)
+            breaks.push_back({windows[i - 1].to, windows[i].from});
+    }
+    ASSERT_FALSE(breaks.empty());
     const double quietestWindow = [&] {
         double level = 0;
         for (const Span w : windows) level = std::min(level, music.RmsDb(w.from, w.to));
@@ -299,40 +329,40 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
         EXPECT_GT(quietestWindow, music.RmsDb(b.from, b.to) + 3.0)
             << "break at " << b.from << " s is as loud as the groove";
     }
-    EXPECT_GT(quietestWindow, music.RmsDb(0, 41.5) + 6.0) << "the intro is not calm";
-    EXPECT_GT(quietestWindow, music.RmsDb(236, 310) + 6.0) << "the outro is not calm";
+    const double end = double(music.Frames()) / 44100.0;
+    EXPECT_GT(quietestWindow, music.RmsDb(0, windows.front().from) + 6.0)
+        << "the intro is not calm";
+    EXPECT_GT(quietestWindow, music.RmsDb(windows.back().to + 2.0, end - 2.0) + 6.0)
+        << "the outro is not calm";
 
-    // An accent on every flash centre: a jump in level right at the flash, within 30 ms.
-    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0,
-                                 137.0, 157.0, 167.0, 191.0}) {
-        const double t = showSec - 3.0;
+    // An accent on every flash centre of the show: a jump in level right at the flash, within
+    // 30 ms.
+    for (const std::int32_t flashMs : FlashCentreTimes) {
+        const double t = MusicSec(flashMs);
         double rise = -100;
         for (double d = -0.03; d <= 0.03; d += 0.002)
             rise = std::max(
                 rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
-        EXPECT_GT(rise, 6.0) << "no accent at show time " << showSec << " s";
+        EXPECT_GT(rise, 6.0) << "no accent at show time " << flashMs << " ms";
     }
 }
 
+// A fresh run against the data the build forged (or the run of this file): every file it writes
+// has the same bytes there.
 TEST_F(ForgeMediaTest, TwoRunsWriteTheSameBytes) {
-    const std::string second = folder_->Path("again");
-    const std::string command =
-        std::string(PARTYPLACE_FORGE) + " --out " + second + " --only pictures,sequences,music";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::filesystem::path first = folder_->Path("data");
+    const ScratchFolder again;
+    const std::filesystem::path second = again.Path("data");
+    ASSERT_TRUE(ForgeMedia(second.string()));
+    const std::filesystem::path first = *data_;
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(second)) {
         if (!entry.is_regular_file()) continue;
         ++files;
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
-        ASSERT_TRUE(std::filesystem::exists(second / relative)) << relative;
-        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(second / relative))
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), second);
+        ASSERT_TRUE(std::filesystem::exists(first / relative)) << relative;
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(first / relative))
             << relative << " differs between runs";
     }
-    std::size_t secondFiles = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(second))
-        secondFiles += entry.is_regular_file();
-    EXPECT_EQ(files, secondFiles);
     EXPECT_EQ(files, std::size_t(37 + 440 + 1));  // pictures, sequence frames, music
 }
 

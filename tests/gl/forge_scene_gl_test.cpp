@@ -23,21 +23,27 @@ class ForgeSceneGLTest : public GLTest {
     int TargetWidth() const override { return 512; }
     int TargetHeight() const override { return 334; }  // the show's 1024 × 668 band, halved
 
+    // The data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA off) gets a
+    // forge run of the scenes and routes in the test's own folder.
     void SetUp() override {
         GLTest::SetUp();
+        base_ = std::filesystem::path(PARTYPLACE_DATA_DIR).parent_path();
+        if (std::filesystem::exists(base_ / "data/.forged")) return;
+        base_ = folder_.path();
         const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                    (folder_.path() / "data").string() +
+                                    (base_ / "data").string() +
                                     " --only scenes,cameras > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     void LoadScene(Scene& scene, const char* file) {
-        std::filesystem::current_path(folder_.path());
+        std::filesystem::current_path(base_);
         scene.Load((std::string("data/scenes/") + file).c_str());
         std::filesystem::current_path(folder_.path());
     }
 
     WorkingFolder folder_;
+    std::filesystem::path base_;  // holds data/
 };
 
 TEST_F(ForgeSceneGLTest, EveryTextureLoads) {
@@ -68,7 +74,7 @@ TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
     for (const Route& r : {Route{"01_morvik", 8000}, Route{"03_zelbra", 10000},
                            Route{"06_vexo", 10000}, Route{"08_nasze_teksty", 45000}}) {
         CameraSet cameras;
-        std::filesystem::current_path(folder_.path() / "data" / "cam_routes" / r.folder);
+        std::filesystem::current_path(base_ / "data" / "cam_routes" / r.folder);
         cameras.Load("cameras_time.cfg");
         std::filesystem::current_path(folder_.path());
         for (float t = 250.0f; t < r.lengthMs; t += 1000.0f) {

@@ -1,7 +1,7 @@
-// Runs the forge for its scenes and camera routes and loads every file it wrote with the
+// Loads every scene and camera route the forge wrote into the build's data folder with the
 // show's own loaders: each file is consumed exactly, every index is in range, every texture
-// is there, every camera stays inside the hall and out of the objects, and a second run
-// writes the same bytes.
+// is there, every camera stays inside the hall and out of the objects, and a fresh run writes
+// the same bytes as the build's.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -51,28 +51,40 @@ const RouteCase kRoutes[] = {
     {"08_nasze_teksty", 45000, ""},
 };
 
+// Runs the forge for the scenes and camera routes into folder; true when it succeeded.
+bool ForgeScenes(const fsys::path& folder) {
+    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder.string() +
+                                " --only scenes,cameras > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The tests read the data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA
+// off) gets one forge run here, shared by the tests of this file.
 class ForgeContentTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        first_ = new ScratchFolder;
-        second_ = new ScratchFolder;
-        for (ScratchFolder* f : {first_, second_}) {
-            const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                        f->Path("data") + " --only scenes,cameras > /dev/null";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const fsys::path built = PARTYPLACE_DATA_DIR;
+        if (fsys::exists(built / ".forged")) {
+            data_ = new fsys::path(built);
+            return;
         }
+        folder_ = new ScratchFolder;
+        data_ = new fsys::path(folder_->Root() / "data");
+        ASSERT_TRUE(ForgeScenes(*data_));
     }
     static void TearDownTestSuite() {
-        delete first_;
-        delete second_;
+        delete folder_;
+        delete data_;
+        folder_ = nullptr;
+        data_ = nullptr;
     }
-    static fsys::path Data() { return first_->Root() / "data"; }
+    static fsys::path Data() { return *data_; }
 
-    static ScratchFolder* first_;
-    static ScratchFolder* second_;
+    static ScratchFolder* folder_;
+    static fsys::path* data_;
 };
-ScratchFolder* ForgeContentTest::first_ = nullptr;
-ScratchFolder* ForgeContentTest::second_ = nullptr;
+ScratchFolder* ForgeContentTest::folder_ = nullptr;
+fsys::path* ForgeContentTest::data_ = nullptr;
 
 std::uint64_t RecordBytes(const SceneNode& node) {
     std::uint64_t n = 1;
@@ -204,12 +216,17 @@ std::vector<char> ReadAll(const fsys::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A fresh run against the data the build forged (or the run of this file): every file it writes
+// has the same bytes there.
 TEST_F(ForgeContentTest, SecondRunWritesTheSameBytes) {
+    const ScratchFolder again;
+    const fsys::path second = again.Root() / "data";
+    ASSERT_TRUE(ForgeScenes(second));
     std::size_t files = 0;
-    for (const auto& entry : fsys::recursive_directory_iterator(Data())) {
+    for (const auto& entry : fsys::recursive_directory_iterator(second)) {
         if (!entry.is_regular_file()) continue;
-        const fsys::path relative = fsys::relative(entry.path(), Data());
-        const fsys::path twin = second_->Root() / "data" / relative;
+        const fsys::path relative = fsys::relative(entry.path(), second);
+        const fsys::path twin = Data() / relative;
         ASSERT_TRUE(fsys::is_regular_file(twin)) << relative;
         EXPECT_EQ(ReadAll(entry.path()), ReadAll(twin)) << relative;
         ++files;
