@@ -91,10 +91,7 @@ TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
     }
     for (int k = 0; k < 256; ++k) EXPECT_EQ(KeyStates[k], 0) << k;
 
-    // A size event without a GL context changes nothing and must not fault.
-    Event size{EventKind::Resized};
-    MainWindowProc(size);
-
+    // What a size event does to GL is checked in the GL tests (ViewportTest).
     EXPECT_FALSE(QuitPosted);
     MainWindowProc(Event{EventKind::CloseRequest});
     EXPECT_TRUE(QuitPosted);
