@@ -8,6 +8,7 @@
 #include <string>
 
 #include "anim/camera_route.h"
+#include "demo/timeline.h"
 #include "gl_fixture.h"
 #include "hall_layout.h"
 #include "scene/scene.h"
@@ -67,17 +68,22 @@ TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
     LoadScene(hall, "partyplace.sgo");
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Route r is the camera of routine r + 1; these routines show a picture on the big screen
+    // for as long as they run.
     struct Route {
         const char* folder;
-        std::uint32_t lengthMs;
+        int routine;
+        float LengthMs() const {
+            return static_cast<float>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
+        }
     };
-    for (const Route& r : {Route{"01_morvik", 8000}, Route{"03_zelbra", 10000},
-                           Route{"06_vexo", 10000}, Route{"08_nasze_teksty", 45000}}) {
+    for (const Route& r : {Route{"01_morvik", 2}, Route{"03_zelbra", 4}, Route{"06_vexo", 7},
+                           Route{"08_nasze_teksty", 9}}) {
         CameraSet cameras;
         std::filesystem::current_path(base_ / "data" / "cam_routes" / r.folder);
         cameras.Load("cameras_time.cfg");
         std::filesystem::current_path(folder_.path());
-        for (float t = 250.0f; t < r.lengthMs; t += 1000.0f) {
+        for (float t = 250.0f; t < r.LengthMs(); t += 1000.0f) {
             SCOPED_TRACE(std::string(r.folder) + " at " + std::to_string(t));
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();

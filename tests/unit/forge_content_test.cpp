@@ -5,6 +5,7 @@
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "anim/camera_route.h"
 #include "assets/devil.h"
+#include "demo/timeline.h"
 #include "hall_layout.h"
 #include "scene/scene.h"
 #include "scene_kit.h"
@@ -25,31 +27,52 @@ namespace fs = forge::scenery;
 
 namespace {
 
+// How long routine r of the show runs: from its start to the next one's.
+std::uint32_t RoutineLengthMs(int routine) {
+    return static_cast<std::uint32_t>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
+}
+
+// The routines that draw the hall: 1 (credits) to 9; the last one shows only the scroller.
+constexpr int kFirstHallRoutine = 1;
+constexpr int kLastHallRoutine = 9;
+
 struct SceneCase {
     const char* file;
-    std::uint32_t lengthMs;  // longest routine that draws it
+    int firstRoutine, lastRoutine;  // the routines that draw it
+    std::uint32_t LengthMs() const {
+        std::uint32_t longest = 0;
+        for (int r = firstRoutine; r <= lastRoutine; ++r) {
+            longest = std::max(longest, RoutineLengthMs(r));
+        }
+        return longest;
+    }
 };
 const SceneCase kScenes[] = {
-    {"partyplace.sgo", 52000}, {"00_creditsy.sgo", 52000}, {"02_krzesla.sgo", 24000},
-    {"04_organki.sgo", 40000}, {"05_noooga.sgo", 20000},   {"07_kibel.sgo", 24000},
+    {"partyplace.sgo", kFirstHallRoutine, kLastHallRoutine},
+    {"00_creditsy.sgo", 1, 1},
+    {"02_krzesla.sgo", 3, 3},
+    {"04_organki.sgo", 5, 5},
+    {"05_noooga.sgo", 6, 6},
+    {"07_kibel.sgo", 8, 8},
 };
 
+// Route r is the camera of hall routine r + 1.
 struct RouteCase {
     const char* folder;
-    std::uint32_t lengthMs;
     const char* scene;  // the routine's own scene, or ""
 };
 const RouteCase kRoutes[] = {
-    {"00_creditsy", 52000, "00_creditsy.sgo"},
-    {"01_morvik", 8000, ""},
-    {"02_krzesla", 24000, "02_krzesla.sgo"},
-    {"03_zelbra", 10000, ""},
-    {"04_organki", 40000, "04_organki.sgo"},
-    {"05_noooga", 20000, "05_noooga.sgo"},
-    {"06_vexo", 10000, ""},
-    {"07_kibel", 24000, "07_kibel.sgo"},
-    {"08_nasze_teksty", 45000, ""},
+    {"00_creditsy", "00_creditsy.sgo"},
+    {"01_morvik", ""},
+    {"02_krzesla", "02_krzesla.sgo"},
+    {"03_zelbra", ""},
+    {"04_organki", "04_organki.sgo"},
+    {"05_noooga", "05_noooga.sgo"},
+    {"06_vexo", ""},
+    {"07_kibel", "07_kibel.sgo"},
+    {"08_nasze_teksty", ""},
 };
+static_assert(std::size(kRoutes) == kLastHallRoutine - kFirstHallRoutine + 1);
 
 // Runs the forge for the scenes and camera routes into folder; true when it succeeded.
 bool ForgeScenes(const fsys::path& folder) {
@@ -142,7 +165,7 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
         EXPECT_EQ(fsys::file_size(path), expected) << "bytes left over after the last record";
 
         std::size_t triangles = 0;
-        for (const SceneNode& root : scene.roots) CheckNode(root, c.lengthMs, triangles);
+        for (const SceneNode& root : scene.roots) CheckNode(root, c.LengthMs(), triangles);
         EXPECT_GT(triangles, 0u);
         EXPECT_LT(triangles, 20000u);
 
@@ -166,7 +189,9 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
 TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
     const std::vector<fs::BuiltScene> built = fs::BuildAllScenes();
     const fsys::path previous = fsys::current_path();
-    for (const RouteCase& r : kRoutes) {
+    for (std::size_t route = 0; route < std::size(kRoutes); ++route) {
+        const RouteCase& r = kRoutes[route];
+        const std::uint32_t lengthMs = RoutineLengthMs(kFirstHallRoutine + static_cast<int>(route));
         SCOPED_TRACE(r.folder);
         const fsys::path folder = Data() / "cam_routes" / r.folder;
         ASSERT_TRUE(fsys::is_regular_file(folder / "cameras_time.cfg"));
@@ -184,7 +209,7 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
                                                          set.cameras[i].targetTrack.count()));
             if (i > 0) EXPECT_LT(set.startTimes[i - 1], set.startTimes[i]);
         }
-        EXPECT_LT(set.startTimes[set.count() - 1], r.lengthMs);
+        EXPECT_LT(set.startTimes[set.count() - 1], lengthMs);
 
         std::vector<fs::Box> keepOut = built[0].keepOut;
         for (const fs::BuiltScene& s : built) {
@@ -192,7 +217,7 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
                 keepOut.insert(keepOut.end(), s.keepOut.begin(), s.keepOut.end());
         }
         namespace L = fs::layout;
-        for (float t = 1.0f; t <= static_cast<float>(r.lengthMs); t += 20.0f) {
+        for (float t = 1.0f; t <= static_cast<float>(lengthMs); t += 20.0f) {
             const std::int32_t i = set.CameraAt(t);
             ASSERT_GE(i, 0) << t;
             CameraPath& cam = set.cameras[i];
