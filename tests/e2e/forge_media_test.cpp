@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/content.h"
 #include "demo/overlays.h"
 #include "demo/timeline.h"
+#include "host/loading_screen.h"
+#include "host/mode_dialog.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -97,6 +100,13 @@ class ForgeMediaTest : public ::testing::Test {
     void SetUp() override { ASSERT_TRUE(forged_) << "the forge run failed"; }
 
     static std::string DataPath(const std::string& name) { return *data_ + "/" + name; }
+    // A path as the show names it ("data/..." or "./data/...") in the forged folder.
+    static std::string ShowPath(std::string path) {
+        for (const std::string lead : {"./", "data/"}) {
+            if (path.rfind(lead, 0) == 0) path.erase(0, lead.size());
+        }
+        return DataPath(path);
+    }
 
     static ScratchFolder* folder_;
     static std::string* data_;
@@ -112,9 +122,10 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
         std::string file;
         int width, height;
     };
+    // The pictures the show decodes for itself at a size it lays out; the others are textures.
     std::vector<Case> cases = {
-        {"2d/setup.jpg", 400, 200},
-        {"2d/loader_back.jpg", 1024, 768},
+        {kDialogPicturePath, kDialogPictureWidth, kDialogPictureHeight},
+        {kLoadingBackgroundPath, kLoadingBackgroundWidth, kLoadingBackgroundHeight},
         {"2d/progress40.jpg", 1024, 1024},
         {"2d/intro_screen.jpg", 512, 512},
         {"2d/big_screen_shit.jpg", 512, 4096},
@@ -122,14 +133,15 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
         {"2d/title.png", 512, 256},
         {"2d/title_maska.jpg", 512, 256},
     };
-    for (int i = 0; i <= 40; i += 2)
-        cases.push_back({"2d/prct" + std::to_string(i) + ".jpg", 96, 96});
+    for (int i = 0; i < kProgressPictureCount; ++i) {
+        cases.push_back({ProgressPicturePath(i), kProgressPictureSize, kProgressPictureSize});
+    }
     for (const char* credit : {"nelthar", "brumwick", "quorrel", "tessmor"}) {
         cases.push_back({std::string("2d/") + credit + ".jpg", 1024, 64});
         cases.push_back({std::string("2d/") + credit + "_maska.jpg", 1024, 64});
     }
     for (const Case& c : cases) {
-        const Picture picture = Decode(DataPath(c.file));
+        const Picture picture = Decode(ShowPath(c.file));
         EXPECT_EQ(picture.width, c.width) << c.file;
         EXPECT_EQ(picture.height, c.height) << c.file;
         EXPECT_EQ(picture.bytesPerPixel, 3) << c.file;
@@ -137,23 +149,26 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
 }
 
 TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProgress) {
-    const Picture background = Decode(DataPath("2d/loader_back.jpg"));
-    ASSERT_EQ(background.width, 1024);
+    const Picture background = Decode(ShowPath(kLoadingBackgroundPath));
+    ASSERT_EQ(background.width, kLoadingBackgroundWidth);
+    // Where the show puts the gauge on the background, in the background's own pixels.
+    const PixelRect square = ProgressRect(ScreenScaleFactors{1.0f, 1.0f});
+    const int last = kProgressPictureSize - 1;
     std::vector<Picture> gauges;
-    for (int i = 0; i <= 40; i += 2)
-        gauges.push_back(Decode(DataPath("2d/prct" + std::to_string(i) + ".jpg")));
+    for (int i = 0; i < kProgressPictureCount; ++i)
+        gauges.push_back(Decode(ShowPath(ProgressPicturePath(i))));
     for (std::size_t g = 0; g < gauges.size(); ++g) {
-        ASSERT_EQ(gauges[g].width, 96);
+        ASSERT_EQ(gauges[g].width, kProgressPictureSize);
         // The square's border rows and columns are background art: a gauge drawn anywhere else
         // would show a seam there.
         double difference = 0;
         int count = 0;
-        for (int k = 0; k < 96; ++k) {
+        for (int k = 0; k <= last; ++k) {
             for (const auto [x, y] :
-                 {std::pair{k, 0}, std::pair{k, 95}, std::pair{0, k}, std::pair{95, k}}) {
+                 {std::pair{k, 0}, std::pair{k, last}, std::pair{0, k}, std::pair{last, k}}) {
                 for (int c = 0; c < 3; ++c)
-                    difference +=
-                        std::abs(gauges[g].At(x, y, c) - background.At(464 + x, 321 + y, c));
+                    difference += std::abs(gauges[g].At(x, y, c) -
+                                           background.At(square.x + x, square.y + y, c));
                 count += 3;
             }
         }
@@ -214,26 +229,21 @@ TEST_F(ForgeMediaTest, ScrolledPicturesWrapWithoutCuttingText) {
 }
 
 TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
-    struct Case {
-        const char* name;
-        int frames;
-    };
-    for (const Case c :
-         {Case{"morvik", 87}, Case{"zelbra", 117}, Case{"vexo", 115}, Case{"plimb", 121}}) {
+    for (const SequenceSource& c : SequenceSources) {
         auto framePath = [&](int i) {
-            char file[64];
-            std::snprintf(file, sizeof file, "image_anims/%s/%s_%03d.jpg", c.name, c.name, i);
-            return DataPath(file);
+            char number[16];
+            std::snprintf(number, sizeof number, "%0*d.%s", kSequenceDigits, i, kSequenceExtension);
+            return ShowPath(c.prefix + std::string(number));
         };
         std::vector<Picture> frames;
-        for (int i = 0; i < c.frames; ++i) {
+        for (int i = 0; i < c.frameCount; ++i) {
             frames.push_back(Decode(framePath(i)));
             ASSERT_EQ(frames.back().width, 256) << framePath(i);
             ASSERT_EQ(frames.back().height, 256) << framePath(i);
             ASSERT_EQ(frames.back().bytesPerPixel, 3) << framePath(i);
         }
-        EXPECT_FALSE(std::filesystem::exists(framePath(c.frames)))
-            << c.name << " has an extra frame";
+        EXPECT_FALSE(std::filesystem::exists(framePath(c.frameCount)))
+            << c.prefix << " has an extra frame";
 
         auto difference = [&](const Picture& a, const Picture& b) {
             double sum = 0;
@@ -242,12 +252,12 @@ TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
             return sum / a.pixels.size();
         };
         double largestStep = 0;
-        for (int i = 0; i + 1 < c.frames; ++i)
+        for (int i = 0; i + 1 < c.frameCount; ++i)
             largestStep = std::max(largestStep, difference(frames[i], frames[i + 1]));
-        const double wrapStep = difference(frames[c.frames - 1], frames[0]);
-        EXPECT_GT(largestStep, 1.0) << c.name << " does not move";
+        const double wrapStep = difference(frames[c.frameCount - 1], frames[0]);
+        EXPECT_GT(largestStep, 1.0) << c.prefix << " does not move";
         EXPECT_LE(wrapStep, largestStep * 1.2)
-            << c.name << " jumps from its last frame to its first";
+            << c.prefix << " jumps from its last frame to its first";
     }
 }
 
