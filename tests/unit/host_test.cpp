@@ -48,16 +48,24 @@ TEST(ScreenScaleTest, MapsTheAuthoredLayoutOntoTheMode) {
 }
 
 TEST(ModeOptionTest, AcceptsTheFourFormsAndRejectsOthers) {
-    auto mode = ParseModeOption("1024x768");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->width, 1024);
-    EXPECT_EQ(mode->height, 768);
-    mode = ParseModeOption("1280x1024x16@75");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->bitsPerPixel, 16);
-    EXPECT_EQ(mode->refreshRate, 75);
-    EXPECT_TRUE(ParseModeOption("800x600@60"));
-    EXPECT_TRUE(ParseModeOption("800x600x24"));
+    // Without a colour depth the mode has 32 bits per pixel; without a rate, 0 (any).
+    struct Case {
+        const char* text;
+        int width, height, bitsPerPixel, refreshRate;
+    } cases[] = {
+        {"1024x768", 1024, 768, 32, 0},
+        {"1280x1024x16@75", 1280, 1024, 16, 75},
+        {"800x600@60", 800, 600, 32, 60},
+        {"800x600x24", 800, 600, 24, 0},
+    };
+    for (const Case& c : cases) {
+        const auto mode = ParseModeOption(c.text);
+        ASSERT_TRUE(mode) << c.text;
+        EXPECT_EQ(mode->width, c.width) << c.text;
+        EXPECT_EQ(mode->height, c.height) << c.text;
+        EXPECT_EQ(mode->bitsPerPixel, c.bitsPerPixel) << c.text;
+        EXPECT_EQ(mode->refreshRate, c.refreshRate) << c.text;
+    }
     for (const char* bad : {"", "1024", "1024x", "x768", "1024*768", "10x10", "1024x768@",
                             "-800x600", "800x600 ", "99999999x600"}) {
         EXPECT_FALSE(ParseModeOption(bad)) << bad;
