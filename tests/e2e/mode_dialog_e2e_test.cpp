@@ -97,9 +97,10 @@ TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutASh
     Press(dialog, "Escape");
     bool showWindowSeen = false;
     for (int i = 0; i < 200 && show->Running(); ++i) {
-        showWindowSeen |= !CommandOutput("xdotool search --pid " + std::to_string(show->Pid()) +
-                                         " --name '^OpenGL$' 2>/dev/null")
-                               .empty();
+        showWindowSeen |=
+            !CommandOutput("xdotool search --all --pid " + std::to_string(show->Pid()) +
+                           " --name '^OpenGL$' 2>/dev/null")
+                 .empty();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(show->Wait(std::chrono::seconds(10)), 0) << show->Output();
