@@ -315,14 +315,23 @@ TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortP
 
     // The row of controls left of the buttons: the closed list showing its selected entry.
     const auto listArea = [](const WindowGrab& grab) { return grab.Region(1, 201, 205, 38); };
+    // Opens a dialog, grabs it once drawn and presses the keys; a dialog the keys leave open is
+    // closed with Escape and fails the test.
     const auto grabDialog = [&](const std::function<void()>& open, const std::string& keys) {
         WindowGrab grab;
-        DialogDriver driver([&](DialogDriver& d) {
-            const std::string window = d.WaitForDialog();
-            grab = d.GrabDrawn(window);
-            d.PressKey(window, keys);
-        });
-        open();
+        bool leftOpen = false;
+        {
+            DialogDriver driver([&](DialogDriver& d) {
+                const std::string window = d.WaitForDialog();
+                grab = d.GrabDrawn(window);
+                d.PressKey(window, keys);
+                for (int i = 0; i < 100 && d.IsVisible(window); ++i) RunCommand("sleep 0.1");
+                leftOpen = d.IsVisible(window);
+                if (leftOpen) d.PressKey(window, "Escape");
+            });
+            open();
+        }
+        EXPECT_FALSE(leftOpen) << keys << " left the dialog open";
         return grab;
     };
     for (const auto& c : cases) {
