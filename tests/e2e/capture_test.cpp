@@ -107,8 +107,11 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
         "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" + video +
         "'"));
     EXPECT_NEAR(duration, 2.0, 1e-3);
+    const double fileSeconds = std::stod(CommandOutput(
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'"));
+    EXPECT_NEAR(fileSeconds, 2.0, 2 / 30.0) << "the sound ends with the last frame";
     // The show started the music at 3 s, so the part begins with it already playing.
-    EXPECT_NEAR(SoundStartMs(video), 0.0, 1000.0 / 30.0);
+    EXPECT_NEAR(SoundStartMs(video), 0.0, 1000.0 / 30.0 / 4);
     // Nothing of the two passes is left beside the video.
     std::vector<std::string> files;
     for (const auto& entry : fs::directory_iterator(fs::path(video).parent_path()))
