@@ -41,10 +41,10 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Offscre
 std::vector<std::string> MuxCommand(const std::string& ffmpeg, const std::string& videoPath,
                                     const std::string& music, double musicOffsetSeconds,
                                     double durationSeconds, const std::string& outputPath) {
-    std::vector<std::string> args = {ffmpeg,  "-hide_banner", "-nostdin", "-loglevel",
-                                     "error", "-y",           "-i",       videoPath};
-    args.insert(args.end(), {"-i", music, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a",
-                             "aac", "-b:a", "192k"});
+    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error",
+                                     "-y",   "-i",           videoPath,  "-i",        music,
+                                     "-map", "0:v",          "-map",     "1:a",       "-c:v",
+                                     "copy", "-c:a",         "aac",      "-b:a",      "192k"};
     if (musicOffsetSeconds > 0.0) {
         const long delayMs = std::lround(musicOffsetSeconds * 1000.0);
         args.insert(args.end(), {"-af", "adelay=" + std::to_string(delayMs) + ":all=1"});
