@@ -55,7 +55,7 @@ std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& o
 constexpr int kSampleRate = 44100;
 
 // Milliseconds from the video's start to the first sample of its sound that is not silence
-// (the tone's amplitude is about 4000); negative when it stays silent.
+// (the tone's peaks are near 2800 in the mono mix); negative when it stays silent.
 double SoundStartMs(const std::string& video) {
     const std::vector<std::uint8_t> raw =
         Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
@@ -121,8 +121,8 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
 }
 
 TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
-    // The float show clock passes 3000 ms on frame 72 at 24 fps and frame 180 at 60 fps, a
-    // frame before the integer frame times do; the video must follow the clock.
+    // The show's float clock already passes 3000 ms on frame 72 at 24 fps and on frame 180 at
+    // 60 fps, whose exact times are 3000 ms: routine 1 starts there, and so must the sound.
     const fs::path folder = ToneShow();
     for (const int fps : {24, 25, 30, 60}) {
         const std::string video = (folder / ("start" + std::to_string(fps) + ".mp4")).string();
