@@ -3,7 +3,8 @@
 // the rest of the program sees just this header, which is plain C++17.
 //
 // What a port must supply, by job:
-//   files.cpp         program folder, working directory, exclusive read-only files
+//   files.cpp         program folder, working directory, exclusive read-only files, output
+//                     folders and files checked before anything is written
 //   ticks.cpp         monotonic 10 MHz tick counter
 //   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
 //                     pointer, screen saver, off-screen render target
@@ -12,6 +13,7 @@
 //   sound.cpp         the music stream
 //   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
 //   mode_dialog.cpp   the modal display-mode chooser
+//   child_input.cpp   helper programs: the video encoder fed through a pipe, then the muxer
 // Lifecycle: InitVideo before any window or mode query; OpenAudio before OpenMusic. Everything
 // is released by its Close/Destroy/Quit counterpart, which is safe to call when nothing was made.
 #pragma once
@@ -52,6 +54,15 @@ class File {
   private:
     int fd_ = -1;
 };
+
+// ---- output files ---------------------------------------------------------------------------
+
+// Makes the folder and any missing parents, then creates and removes a file in it. Empty when
+// files can be written there, otherwise the system's reason ("Not a directory").
+std::string PrepareOutputFolder(const std::string& path);
+// Whether the file can be written: created and removed again when it does not exist, opened for
+// writing (not changed) when it does. Empty when it can, otherwise the system's reason.
+std::string ProbeOutputFile(const std::string& path);
 
 // ---- ticks ----------------------------------------------------------------------------------
 
@@ -190,6 +201,10 @@ class ChildInput {
     int pid_ = -1;
     int input_ = -1;
 };
+
+// Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
+// exit status, or -1 when it could not be started or did not exit normally.
+int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
 
 // ---- loading-screen pictures ----------------------------------------------------------------
 

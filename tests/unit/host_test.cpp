@@ -1,4 +1,5 @@
-// Program path splitting, screen scale, option parsing and the window procedure's input state.
+// Program path splitting, screen scale, option parsing, the window procedure's input state and
+// the frames and music start of a capture.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "host/options.h"
 #include "host/program_state.h"
 #include "host/split_module_path.h"
+#include "host/video_capture.h"
 
 TEST(SplitModulePathTest, CutsAfterTheLastSeparatorOfEitherKind) {
     struct Case {
@@ -111,4 +113,44 @@ TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
         {236000.0f, 9}, {236000.1f, 10}, {10'000'000.0f, 10},
     };
     for (const Case& c : cases) EXPECT_EQ(FindSceneRoutine(c.nowMs), c.routine) << c.nowMs;
+}
+
+TEST(CapturePlanTest, WritesTheFramesFromFromToTo) {
+    struct Case {
+        std::int64_t fromMs, toMs;
+        int fps;
+        std::int64_t firstFrame, frameCount;
+    } cases[] = {
+        {0, 308000, 60, 0, 18480}, {54000, 56000, 30, 1620, 60}, {1, 1000, 24, 1, 24},
+        {10, 4000, 60, 1, 239},    {5000, 4000, 30, 150, 0},
+    };
+    for (const Case& c : cases) {
+        CaptureSettings settings;
+        settings.frames.fps = c.fps;
+        settings.fromMs = c.fromMs;
+        settings.toMs = c.toMs;
+        const CapturePlan plan = PlanCapture(settings);
+        EXPECT_EQ(plan.firstFrame, c.firstFrame) << c.fromMs << " at " << c.fps << " fps";
+        EXPECT_EQ(plan.frameCount, c.frameCount) << c.fromMs << "-" << c.toMs;
+    }
+}
+
+TEST(CapturePlanTest, MusicStartsOnTheFrameTheRunStartedIt) {
+    struct Case {
+        std::int64_t musicStartFrame, firstFrame, framesWritten;
+        int fps;
+        double offsetSeconds;
+    } cases[] = {
+        {180, 0, 240, 60, 3.0},            // the video starts with the show
+        {91, 30, 120, 30, 61 / 30.0},      // the video starts before the music
+        {91, 1620, 60, 30, -1529 / 30.0},  // the music is cut in
+        {-1, 0, 60, 30, 2.0},              // not started: at the video's end, so silence
+        {-1, 30, 15, 30, 0.5},             // interrupted before the music
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(
+            MusicOffsetSeconds(c.musicStartFrame, c.firstFrame, c.framesWritten, c.fps),
+            c.offsetSeconds)
+            << c.musicStartFrame << " from " << c.firstFrame;
+    }
 }
