@@ -91,7 +91,8 @@ std::string VideoDriverName();
 // Creates the (not yet visible) borderless window with a double-buffered GL 1.x compatibility
 // pixel format: RGB, no alpha, 16-bit depth. hidden: never shown (off-screen rendering).
 bool CreateGLWindow(const char* title, int width, int height, bool hidden);
-// Switches the display to the mode and makes the window fullscreen in it.
+// Switches the display to the mode, which must be one of ListDisplayModes() in all four values,
+// and makes the window fullscreen in it; false when the display has no such mode or refuses it.
 bool SwitchDisplayMode(const VideoMode& mode);
 // Leaves fullscreen, which restores the desktop's mode; harmless when never switched.
 void RestoreDisplayMode();
@@ -158,8 +159,9 @@ bool PollEvent(Event& event);
 
 // ---- message boxes --------------------------------------------------------------------------
 
-// A message box with caption "ERROR" and an OK button; the same line goes to stderr. Without a
-// display only the stderr line is written.
+// A message box with caption "ERROR" and an OK button; the same line goes to stderr. SDL's box
+// while video runs on a display, GTK's once video has been shut down (after a failed window);
+// without a display only the stderr line is written.
 void ShowErrorBox(const char* text);
 
 // ---- sound ----------------------------------------------------------------------------------
