@@ -88,9 +88,6 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     ResizeViewport(width, height);
     BeginLoadingScreen(settings.loadingPauseMs);
     SetBaseGLState();
-    // The loading screen went through the back buffer and the opening routine draws only the
-    // band, so without this its bars would keep the loading picture.
-    ClearBothBuffers();
     return true;
 }
 

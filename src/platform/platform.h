@@ -222,7 +222,8 @@ struct Bitmap {
 // at once. Draws straight onto the window without touching any GL state the show uses.
 void StretchBlit(const Bitmap& source, int srcX, int srcY, int srcWidth, int srcHeight, int dstX,
                  int dstY, int dstWidth, int dstHeight);
-// Forgets what StretchBlit has drawn (call when the loading screen ends).
+// Forgets what StretchBlit has drawn and clears both of the window's buffers to black (call when
+// the loading screen ends). Leaves the show's GL state as it found it.
 void EndBlitting();
 
 // ---- display-mode dialog --------------------------------------------------------------------

@@ -200,7 +200,17 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     ProgressCount = 0;
     BeginLoadingScreen(0);
     for (int step = 0; step < 30; ++step) AdvanceLoadingScreen();
+
+    // The 64 x 48 mode on the 64 x 64 window: the background fills the top 48 rows. The progress
+    // rectangle is (29, 20, 6, 6); picture 1 (steps 21 to 29) is missing, so picture 0 stays.
+    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
+    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
+    ExpectNear(WindowPixel(31, 64 - 1 - 22), {50, 50, 50}, "progress picture 0");
+    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
     EndLoadingScreen();
+    // Nothing of the loading screen stays for the show's bars.
+    ExpectNear(WindowPixel(5, 60), {0, 0, 0}, "background after the end");
+    ExpectNear(WindowPixel(31, 64 - 1 - 22), {0, 0, 0}, "progress picture after the end");
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<GLValue> after = ReadGLState();
@@ -213,13 +223,6 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     // One line for the background's size, one per progress picture that is missing or small.
     EXPECT_EQ(warnings.size(), 1u + 21u);
     glDeleteTextures(1, &texture);
-
-    // The 64 x 48 mode on the 64 x 64 window: the background fills the top 48 rows. The progress
-    // rectangle is (29, 20, 6, 6); picture 1 (steps 21 to 29) is missing, so picture 0 stays.
-    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
-    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
-    ExpectNear(WindowPixel(31, 64 - 1 - 22), {50, 50, 50}, "progress picture 0");
-    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
