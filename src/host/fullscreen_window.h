@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -18,9 +20,21 @@ struct WindowSettings {
     int loadingPauseMs = 1000;  // how long the loading screen's background stands alone
 };
 
+inline constexpr int kEscapeKey = 27;
+
 extern std::int32_t WindowActive;    // 1 while the window is not minimised
 extern std::int32_t KeyStates[256];  // 1 between a key's down and up events
 extern bool QuitPosted;              // set by a close request; ends the main loop
+// Set by any key-down of Escape and never cleared: the main loop ends the show on it, so a tap
+// whose release arrives in the same frame (or while loading) still counts.
+extern bool EscapePressed;
+
+// The display's mode that the switch uses for the wanted one: same width and height, and the
+// same depth and refresh rate wherever both the wanted mode and the display's give them (0 is
+// "any" in the wanted mode, "not reported" in the display's). Of several, the highest depth, then
+// the highest refresh rate. Nothing when the display has no such mode.
+std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::VideoMode>& offered,
+                                                    const platform::VideoMode& wanted);
 
 // Opens the window and loads all content; false after a failure that was reported to the user.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,

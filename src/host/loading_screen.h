@@ -28,7 +28,7 @@ extern std::int32_t ProgressCount;  // steps taken so far; never reset
 void BeginLoadingScreen(int pauseMs = 1000);
 // Draws the progress picture for the current count, then counts the step.
 void AdvanceLoadingScreen();
-// Frees the pictures; the last drawn screen stays on the window until the show draws.
+// Frees the pictures and leaves the window black until the show draws.
 void EndLoadingScreen();
 
 // A rectangle in window pixels, top-left origin.

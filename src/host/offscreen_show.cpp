@@ -5,10 +5,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
+#include "demo/scene_routines.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
@@ -31,7 +31,8 @@ bool QuitRequested() {
 }  // namespace
 
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
-                     const FrameConsumer& consume) {
+                     const FrameConsumer& consume, std::int64_t* musicStartFrame) {
+    if (musicStartFrame) *musicStartFrame = -1;
     if (!platform::InitVideo(true)) {
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return 1;
@@ -69,7 +70,9 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     break;
                 }
                 const std::uint64_t drawStart = platform::ReadTicks();
+                const bool musicWasStarted = MusicStarted;
                 DrawFrame();
+                if (musicStartFrame && MusicStarted && !musicWasStarted) *musicStartFrame = frame;
                 if (settings.stats) {
                     glFinish();  // count the rendering itself, not just handing it to the driver
                     renderTimes.Record(FindSceneRoutine(ShowClock.LastNowMs()),
@@ -121,8 +124,12 @@ int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> tim
         return next < timesMs.size();
     };
     if (timesMs.empty()) return 0;
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
+    const std::string problem = platform::PrepareOutputFolder(outDir);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "partyplace: cannot write stills into %s: %s\n", outDir.c_str(),
+                     problem.c_str());
+        return 1;
+    }
     const int status = RunOffscreenShow(settings, wanted, consume);
     return status != 0 ? status : (writeFailed ? 1 : 0);
 }

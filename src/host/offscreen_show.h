@@ -28,10 +28,13 @@ constexpr int kInterruptedStatus = 130;
 
 // Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
 // returns false or the user interrupts. Returns a process exit status (0 on success,
-// kInterruptedStatus after an interrupt); failures are printed.
+// kInterruptedStatus after an interrupt); failures are printed. musicStartFrame, when given, is
+// set to the index of the frame on which the show started the music (routine 1's first frame,
+// wanted or not), or -1 when the run ended before it.
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
-                     const FrameConsumer& consume);
+                     const FrameConsumer& consume, std::int64_t* musicStartFrame = nullptr);
 
-// --shot: writes outDir/shot_<ms>.png for the first frame at or after each time.
+// --shot: writes outDir/shot_<ms>.png for the first frame at or after each time. The folder is
+// made and tried before anything is loaded; a folder that cannot be written is named (status 1).
 int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> timesMs,
                 const std::string& outDir);

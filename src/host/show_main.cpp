@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMixRateHz = 44000;
 constexpr int kSoundChannels = 22;
-constexpr int kEscape = 27;
 
 void RecordBaseDirectory() {
     std::string path = platform::ModulePath();
@@ -57,7 +56,7 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 // when the user cancelled the dialog.
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
-    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 32, 0});
+    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
     DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
     return true;
 }
@@ -80,7 +79,8 @@ void RunMainLoop(FrameTimeLog* frameLog) {
             continue;
         }
         if (WindowActive == 0) continue;
-        if (KeyStates[kEscape] != 0) return;
+        // The press, not the held key: a tap's release may already be handled by now.
+        if (EscapePressed) return;
         DrawFrame();
         platform::SwapGLBuffers();
         if (frameLog) {
@@ -122,8 +122,9 @@ int ShowMain(const Options& options) {
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
         if (!OpenFullscreenWindow("OpenGL", DisplayMode.width, DisplayMode.height,
                                   DisplayMode.bitsPerPixel, DisplayMode.refreshRate, settings)) {
+            // Its box has told the user; a show that could not be shown is a failure.
             CloseMusicStream();
-            return 0;
+            return 1;
         }
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         FrameTimeLog frameLog;

@@ -1,7 +1,8 @@
 // The forge's pictures, picture sequences and music, read back from the data folder the build
 // forged: sizes and pixel formats the show relies on, gauges and titles that fit their
 // backgrounds, sequences that loop, music that is long, loud inside the show's beat windows and
-// hit on the show's flashes, and a fresh run that writes the same bytes as the build's.
+// hit on the show's flashes, with the encoded file's loudness and true peak, and a fresh run that
+// writes the same bytes as the build's.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -355,6 +357,44 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
                 rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
         EXPECT_GT(rise, 6.0) << "no accent at show time " << flashMs << " ms";
     }
+}
+
+// What ffmpeg's EBU R128 meter reads for a whole file; NaN for what it did not print.
+struct LoudnessReading {
+    double integratedLufs = NAN;
+    double truePeakDbtp = NAN;
+};
+
+LoudnessReading ReadLoudness(const std::string& path) {
+    const std::string command = "ffmpeg -nostats -hide_banner -i '" + path +
+                                "' -af ebur128=peak=true:framelog=verbose -f null - 2>&1";
+    LoudnessReading reading;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return reading;
+    bool summary = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe.get())) {
+        summary = summary || std::strstr(line, "Summary:");
+        if (!summary) continue;
+        double value;
+        if (std::sscanf(line, " I: %lf LUFS", &value) == 1) reading.integratedLufs = value;
+        if (std::sscanf(line, " Peak: %lf dBFS", &value) == 1) reading.truePeakDbtp = value;
+    }
+    if (pclose(pipe.release()) != 0) return LoudnessReading{};  // the meter failed: no reading
+    return reading;
+}
+
+// The music the build forged, as a loudness meter sees the encoded file: as loud as it was
+// mastered, and with a decibel of room above its true peak, so that no decoder or resampler
+// clips it.
+TEST(ForgedMusicTest, EncodedFileKeepsItsLoudnessAndTruePeakHeadroom) {
+    const std::string path = std::string(PARTYPLACE_DATA_DIR) + "/msx/msx.mp3";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << ": the build forges it";
+    const LoudnessReading reading = ReadLoudness(path);
+    ASSERT_FALSE(std::isnan(reading.integratedLufs)) << "ffmpeg did not measure " << path;
+    ASSERT_FALSE(std::isnan(reading.truePeakDbtp)) << "ffmpeg did not measure " << path;
+    EXPECT_LE(reading.truePeakDbtp, -1.0) << "true peak too close to full scale";
+    EXPECT_NEAR(reading.integratedLufs, -15.0, 1.0) << "integrated loudness";
 }
 
 // A fresh run against the data the build forged (or the run of this file): every file it writes

@@ -122,10 +122,9 @@ TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
         << "the dialog is still on the screen";
     EXPECT_EQ(CommandOutput("xdotool getwindowgeometry " + window + " | grep Geometry"),
               "  Geometry: 1024x768");
-    // Escape counts while it is held once frames run; a tap during loading is dropped.
-    CommandOutput("xdotool windowfocus --sync " + window + " keydown Escape");
+    // A tap of Escape ends the show, also when it falls inside the loading time.
+    CommandOutput("xdotool windowfocus --sync " + window + " key Escape");
     EXPECT_EQ(show->Wait(std::chrono::seconds(30)), 0) << show->Output();
-    CommandOutput("xdotool keyup Escape");
 }
 
 }  // namespace

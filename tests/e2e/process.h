@@ -132,7 +132,7 @@ inline std::string CommandOutput(const std::string& command) {
 // or empty after the deadline.
 inline std::string WaitForWindow(const std::string& name, std::chrono::seconds deadline,
                                  pid_t pid = 0) {
-    // xdotool matches any one condition unless told --all: a window of the process or of the name.
+    // --all: without it xdotool takes a window that has the name *or* belongs to the process.
     const std::string owner = pid > 0 ? " --all --pid " + std::to_string(pid) : "";
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {

@@ -210,7 +210,13 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
         for (int step = 0; step < steps; ++step) AdvanceLoadingScreen();
         progressSeen.push_back(WindowPixel(31, 64 - 1 - 22));
     }
+    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
+    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
+    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
     EndLoadingScreen();
+    // Nothing of the loading screen stays for the show's bars.
+    ExpectNear(WindowPixel(5, 60), {0, 0, 0}, "background after the end");
+    ExpectNear(WindowPixel(31, 64 - 1 - 22), {0, 0, 0}, "progress picture after the end");
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<GLValue> after = ReadGLState();
@@ -224,14 +230,10 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     EXPECT_EQ(warnings.size(), 1u + 21u);
     glDeleteTextures(1, &texture);
 
-    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
-    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
-    ASSERT_EQ(progressSeen.size(), 3u);
     const int g0 = grey(0), g1 = grey(1);
     ExpectNear(progressSeen[0], {g0, g0, g0}, "progress picture 0 after 21 steps");
     ExpectNear(progressSeen[1], {g1, g1, g1}, "progress picture 1 after 42 steps");
     ExpectNear(progressSeen[2], {g1, g1, g1}, "picture 2 missing: picture 1 stays");
-    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -1,16 +1,19 @@
 // Renders the composed song to data/msx/msx.mp3: every note into its bus, the buses mixed with
-// the kick's pumping side-chain, a shared reverb and an echo for the lead and arpeggio, then a
-// soft limiter. Two halves of the band render on two threads; each half always holds the same
-// buses, so the sums, and the file, are the same on every run.
+// the kick's pumping side-chain, a shared reverb and an echo for the lead and arpeggio, then
+// mastered to a set loudness under a true-peak ceiling (mastering.h). Two halves of the band
+// render on two threads; each half always holds the same buses, so the sums, and the file, are
+// the same on every run.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "forge.h"
 #include "instruments.h"
+#include "mastering.h"
 #include "mp3_writer.h"
 #include "score.h"
 #include "space_effects.h"
@@ -156,34 +159,56 @@ void RenderHarmonyHalf(const std::vector<Note>& notes, const std::vector<float>&
     MixInto(half.reverbSend, echo, 0.3, nullptr);
 }
 
-// Levels the mix so its loud passages sit near -9 dBFS RMS and rounds off the rare peaks
-// instead of clipping them; fades the very start and the end.
-void Master(StereoBus& mix) {
-    Svf dcL, dcR;
-    std::vector<float> magnitudes;
-    magnitudes.reserve(mix.size() / 16 + 1);
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        mix.left[i] = float(dcL.High(mix.left[i], 25.0));
-        mix.right[i] = float(dcR.High(mix.right[i], 25.0));
-        if (i % 16 == 0)
-            magnitudes.push_back(std::max(std::fabs(mix.left[i]), std::fabs(mix.right[i])));
-    }
-    std::sort(magnitudes.begin(), magnitudes.end());
-    const double loud = magnitudes[std::size_t(magnitudes.size() * 0.999)];
-    const double gain = loud > 0 ? 0.8 / loud : 1.0;
-    const double knee = 0.65, room = 0.25;  // output stays below knee + room = 0.9
+// The master is made for the decoded file. kLoudnessLufs is the file's integrated loudness; LAME
+// plays kMp3EncoderGainDb below its input, so the mix is mastered that much louder. The ceiling is
+// the true peak of the signal handed to LAME; its quantisation noise lifts the decoded peaks by
+// about 0.6 dB on this song, so the file peaks near -1.8 dBTP: under the -1 dBTP that keeps
+// decoders and resamplers from clipping it.
+constexpr double kLoudnessLufs = -15.0;
+constexpr double kCeilingDbtp = -2.0;
+constexpr double kLookAheadSec = 0.003, kReleaseSec = 0.08;
+
+// Fades the very start (no click) and lets the last 8 s die away.
+void Fade(StereoBus& mix) {
     const std::size_t fadeOut = ToSample(8.0), fadeIn = ToSample(0.02);
     for (std::size_t i = 0; i < mix.size(); ++i) {
         double fade = 1.0;
         if (i < fadeIn) fade = double(i) / fadeIn;
         if (mix.size() - i < fadeOut) fade = double(mix.size() - i) / fadeOut;
-        for (float* sample : {&mix.left[i], &mix.right[i]}) {
-            const double x = *sample * gain;
-            const double a = std::fabs(x);
-            const double y = a <= knee ? a : knee + room * std::tanh((a - knee) / room);
-            *sample = float(std::copysign(y, x) * fade);
-        }
+        mix.left[i] = float(mix.left[i] * fade);
+        mix.right[i] = float(mix.right[i] * fade);
     }
+}
+
+// Brings the mix to the target loudness with its true peak under the ceiling: removes DC, then
+// raises the mix and limits its peaks. Limiting takes a little loudness away, so the gain is
+// corrected twice from the measured result (a fixed number of passes, so the result is the same
+// on every run; the second correction is already below 0.01 dB).
+StereoBus Master(StereoBus mix) {
+    Svf dcL, dcR;
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        mix.left[i] = float(dcL.High(mix.left[i], 25.0));
+        mix.right[i] = float(dcR.High(mix.right[i], 25.0));
+    }
+    auto master = [&mix](double gainDb) {
+        StereoBus out = mix;
+        const float gain = float(DbToGain(gainDb));
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            out.left[i] *= gain;
+            out.right[i] *= gain;
+        }
+        LimitTruePeak(out, {DbToGain(kCeilingDbtp), kLookAheadSec, kReleaseSec});
+        Fade(out);
+        return out;
+    };
+    const double targetLufs = kLoudnessLufs - kMp3EncoderGainDb;
+    double gainDb = targetLufs - IntegratedLoudnessLufs(mix);
+    StereoBus out = master(gainDb);
+    for (int correction = 0; correction < 2; ++correction) {
+        gainDb += targetLufs - IntegratedLoudnessLufs(out);
+        out = master(gainDb);
+    }
+    return out;
 }
 
 }  // namespace
@@ -207,8 +232,7 @@ bool ForgeMusic(const std::string& outDir) {
     ApplyReverb(room.left, Side::Left, 0.8, 0.5);
     right.join();
     MixInto(mix, room, 1.0, nullptr);
-    Master(mix);
-    return WriteMp3(mix, kKbps, outDir + "/msx/msx.mp3");
+    return WriteMp3(Master(std::move(mix)), kKbps, outDir + "/msx/msx.mp3");
 }
 
 }  // namespace forge
