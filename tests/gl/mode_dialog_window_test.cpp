@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/x11_grab.h"
 #include "host/mode_dialog.h"
 #include "host/program_state.h"
 #include "platform/platform.h"
 #include "support/working_folder.h"
-#include "window_grab.h"
 
 namespace {
 
@@ -41,6 +41,23 @@ CommandResult RunCommand(const std::string& command) {
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
 };
+
+using Rgb = std::array<int, 3>;
+
+Rgb PixelOf(const WindowPicture& picture, int x, int y) {
+    const std::uint8_t* p = picture.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+// The pixels of a rectangle of the picture, row by row.
+std::vector<std::uint8_t> Region(const WindowPicture& picture, int x, int y, int width,
+                                 int height) {
+    std::vector<std::uint8_t> pixels;
+    for (int row = y; row < y + height && row < picture.height; ++row) {
+        pixels.insert(pixels.end(), picture.At(x, row), picture.At(x, row) + width * 3);
+    }
+    return pixels;
+}
 
 // The driver runs on its own thread while the dialog's loop holds the test's thread. A step that
 // cannot be done would leave the dialog open for good, so it ends the test program loudly.
@@ -85,11 +102,11 @@ class DialogDriver {
 
     // The dialog's pixels once it is drawn: its one-pixel black frame is complete and two grabs
     // a moment apart agree (before its first paint the window shows what lay beneath it).
-    WindowGrab GrabDrawn(const std::string& window) {
+    WindowPicture GrabDrawn(const std::string& window) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        WindowGrab last;
+        WindowPicture last;
         while (std::chrono::steady_clock::now() < end) {
-            WindowGrab grab = GrabWindow(window);
+            WindowPicture grab = GrabWindow(window);
             if (FrameIsDrawn(grab) && grab.rgb == last.rgb) return grab;
             last = std::move(grab);
             std::this_thread::sleep_for(std::chrono::milliseconds(150));
@@ -103,14 +120,18 @@ class DialogDriver {
     }
 
   private:
-    static bool FrameIsDrawn(const WindowGrab& grab) {
+    static bool FrameIsDrawn(const WindowPicture& grab) {
         if (grab.width < 2 || grab.height < 2) return false;
-        const std::array<int, 3> black{0, 0, 0};
+        const Rgb black{0, 0, 0};
         for (int x = 0; x < grab.width; ++x) {
-            if (grab.At(x, 0) != black || grab.At(x, grab.height - 1) != black) return false;
+            if (PixelOf(grab, x, 0) != black || PixelOf(grab, x, grab.height - 1) != black) {
+                return false;
+            }
         }
         for (int y = 0; y < grab.height; ++y) {
-            if (grab.At(0, y) != black || grab.At(grab.width - 1, y) != black) return false;
+            if (PixelOf(grab, 0, y) != black || PixelOf(grab, grab.width - 1, y) != black) {
+                return false;
+            }
         }
         return true;
     }
@@ -146,8 +167,6 @@ platform::Bitmap GreyPicture(int width = 400, int height = 200, std::size_t byte
     picture.bgrBottomUp.assign(bytes, 128);
     return picture;
 }
-
-using Rgb = std::array<int, 3>;
 
 // Top-left red, top-right green, bottom-left blue, bottom-right yellow.
 const Rgb kQuadrants[2][2] = {{{220, 30, 30}, {30, 200, 40}}, {{40, 40, 210}, {230, 220, 30}}};
@@ -270,7 +289,7 @@ TEST_F(ModeDialogWindowTest, PictureIsShownUprightInItsColoursScaledOrLeftOut) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        WindowGrab grab;
+        WindowPicture grab;
         {
             DialogDriver driver([&](DialogDriver& d) {
                 const std::string window = d.WaitForDialog();
@@ -286,14 +305,15 @@ TEST_F(ModeDialogWindowTest, PictureIsShownUprightInItsColoursScaledOrLeftOut) {
             for (int qx = 0; qx < 2; ++qx) {
                 for (const auto [x, y] : {std::pair{100 + 200 * qx, 50 + 100 * qy},
                                           std::pair{4 + 391 * qx, 4 + 191 * qy}}) {
-                    const Rgb seen = grab.At(1 + x, 1 + y);
+                    const Rgb seen = PixelOf(grab, 1 + x, 1 + y);
                     EXPECT_EQ(Near(seen, kQuadrants[qy][qx]), c.shown)
                         << "picture point " << x << "," << y << " shows " << Describe(seen);
                 }
             }
         }
         if (!c.shown) {
-            EXPECT_EQ(grab.At(101, 51), grab.At(301, 151)) << "the picture area is not plain";
+            EXPECT_EQ(PixelOf(grab, 101, 51), PixelOf(grab, 301, 151))
+                << "the picture area is not plain";
         }
     }
 }
@@ -314,11 +334,11 @@ TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortP
     } cases[] = {{{1024, 768, 32, 60}, 1}, {{800, 600, 32, 60}, 3}};
 
     // The row of controls left of the buttons: the closed list showing its selected entry.
-    const auto listArea = [](const WindowGrab& grab) { return grab.Region(1, 201, 205, 38); };
+    const auto listArea = [](const WindowPicture& grab) { return Region(grab, 1, 201, 205, 38); };
     // Opens a dialog, grabs it once drawn and presses the keys; a dialog the keys leave open is
     // closed with Escape and fails the test.
     const auto grabDialog = [&](const std::function<void()>& open, const std::string& keys) {
-        WindowGrab grab;
+        WindowPicture grab;
         bool leftOpen = false;
         {
             DialogDriver driver([&](DialogDriver& d) {
@@ -339,7 +359,7 @@ TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortP
         const DialogOrigin origin = ModeDialogOrigin(c.desktop.width, c.desktop.height);
         DisplayMode = DisplayModeRecord{};
         int result = -1;
-        const WindowGrab flow =
+        const WindowPicture flow =
             grabDialog([&] { result = RunDisplayModeDialog(modes, c.desktop); }, "Return");
         EXPECT_EQ(result, 1);
         EXPECT_EQ(DisplayMode.width, c.desktop.width);
@@ -354,8 +374,8 @@ TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortP
                 },
                 "Escape");
         };
-        const WindowGrab onDesktop = reference(c.entry);
-        const WindowGrab onFirst = reference(0);
+        const WindowPicture onDesktop = reference(c.entry);
+        const WindowPicture onFirst = reference(0);
         ASSERT_NE(listArea(onDesktop), listArea(onFirst)) << "the list area shows no entry";
         EXPECT_TRUE(listArea(flow) == listArea(onDesktop))
             << "the list does not show the desktop's entry as selected";
