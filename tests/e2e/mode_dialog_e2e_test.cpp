@@ -1,6 +1,7 @@
 // The real program without --mode on a 1024x768 X screen of its own: the mode dialog comes
 // first, 40 pixels below the screen's centre; Enter starts the show in the preselected (desktop)
-// mode, Escape ends the program with status 0 before any show window opens.
+// mode, Escape ends the program with status 0 before any show window opens. Xvfb offers one
+// mode only; the desktop's entry among several is chosen in ModeDialogWindowTest and ModeList.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -96,7 +97,10 @@ TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutASh
     Press(dialog, "Escape");
     bool showWindowSeen = false;
     for (int i = 0; i < 200 && show->Running(); ++i) {
-        showWindowSeen |= !CommandOutput("xdotool search --name '^OpenGL$' 2>/dev/null").empty();
+        showWindowSeen |=
+            !CommandOutput("xdotool search --all --pid " + std::to_string(show->Pid()) +
+                           " --name '^OpenGL$' 2>/dev/null")
+                 .empty();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(show->Wait(std::chrono::seconds(10)), 0) << show->Output();
@@ -110,7 +114,7 @@ TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
     ASSERT_FALSE(dialog.empty()) << show->Output();
     Press(dialog, "Return");
 
-    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60));
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show->Pid());
     ASSERT_FALSE(window.empty()) << show->Output();
     EXPECT_TRUE(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(show->Pid()) +
                               " 2>/dev/null")

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "demo/overlays.h"
+#include "demo/timeline.h"
 #include "effects.h"
 #include "mastering.h"
 #include "mp3_writer.h"
@@ -46,13 +48,23 @@ TEST(ForgeEffects, PhaseOneIsPhaseZeroSoTheLoopCloses) {
     }
 }
 
-// Music seconds (show seconds minus 3) of the windows in which the show flashes on the beat.
+// Music time of a show time: the music starts with routine 1.
+double MusicSec(double showMs) { return (showMs - SceneStartTimes[1]) / 1000.0; }
+
+// The show's beat period, in seconds.
+constexpr double kShowBeatSec = kBeatPeriodMs / 1000.0;
+
+// A window of the show's beat flashes, in music seconds.
 struct Span {
     double from, to;
     bool Holds(double t) const { return t >= from && t < to; }
 };
-const Span kBeatWindows[] = {{41.5, 55.0},   {57.424, 63.6}, {81.7, 106.0},
-                             {112.2, 159.5}, {166.8, 202.0}, {203.2, 234.2}};
+std::vector<Span> BeatWindowsInMusicTime() {
+    std::vector<Span> spans;
+    for (const BeatWindow& w : BeatWindows)
+        spans.push_back({MusicSec(w.afterMs), MusicSec(w.beforeMs)});
+    return spans;
+}
 
 TEST(ForgeScore, NotesAreInOrderAndInsideTheSong) {
     const std::vector<forge::Note> notes = forge::ComposeSong();
@@ -68,32 +80,32 @@ TEST(ForgeScore, NotesAreInOrderAndInsideTheSong) {
 
 TEST(ForgeScore, AnImpactLandsOnEveryFlashCentre) {
     const std::vector<forge::Note> notes = forge::ComposeSong();
-    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0,
-                                 137.0, 157.0, 167.0, 191.0}) {
+    for (const std::int32_t flashMs : FlashCentreTimes) {
         const bool hit = std::any_of(notes.begin(), notes.end(), [&](const forge::Note& n) {
-            return n.voice == forge::Voice::Impact && std::fabs(n.start - (showSec - 3.0)) < 1e-6;
+            return n.voice == forge::Voice::Impact && std::fabs(n.start - MusicSec(flashMs)) < 1e-6;
         });
-        EXPECT_TRUE(hit) << "no impact at show time " << showSec;
+        EXPECT_TRUE(hit) << "no impact at show time " << flashMs << " ms";
     }
 }
 
 TEST(ForgeScore, KicksAndClapsPlayOnlyInBeatWindowsOnTheBeat) {
     const std::vector<forge::Note> notes = forge::ComposeSong();
-    for (const Span& window : kBeatWindows) {
+    const std::vector<Span> windows = BeatWindowsInMusicTime();
+    for (const Span& window : windows) {
         std::vector<double> kicks;
         for (const forge::Note& n : notes) {
             if (n.voice == forge::Voice::Kick && window.Holds(n.start)) kicks.push_back(n.start);
         }
-        ASSERT_GT(kicks.size(), (window.to - window.from) / forge::kBeatSec - 2)
+        ASSERT_GT(kicks.size(), (window.to - window.from) / kShowBeatSec - 2)
             << "window at " << window.from;
-        EXPECT_LT(kicks.front() - window.from, forge::kBeatSec)
+        EXPECT_LT(kicks.front() - window.from, kShowBeatSec)
             << "groove starts late in window at " << window.from;
         for (std::size_t i = 1; i < kicks.size(); ++i)
-            EXPECT_NEAR(kicks[i] - kicks[i - 1], forge::kBeatSec, 1e-9);
+            EXPECT_NEAR(kicks[i] - kicks[i - 1], kShowBeatSec, 1e-9);
     }
     for (const forge::Note& n : notes) {
         if (n.voice != forge::Voice::Kick && n.voice != forge::Voice::Clap) continue;
-        const bool inside = std::any_of(std::begin(kBeatWindows), std::end(kBeatWindows),
+        const bool inside = std::any_of(windows.begin(), windows.end(),
                                         [&](const Span& w) { return w.Holds(n.start); });
         EXPECT_TRUE(inside) << "groove drum at music time " << n.start
                             << " s outside the beat windows";

@@ -52,19 +52,24 @@ TEST(ScreenScaleTest, MapsTheAuthoredLayoutOntoTheMode) {
 }
 
 TEST(ModeOptionTest, AcceptsTheFourFormsAndRejectsOthers) {
-    auto mode = ParseModeOption("1024x768");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->width, 1024);
-    EXPECT_EQ(mode->height, 768);
     // Left out, depth and refresh rate are "any" (0), not a guess the display may not have.
-    EXPECT_EQ(mode->bitsPerPixel, 0);
-    EXPECT_EQ(mode->refreshRate, 0);
-    mode = ParseModeOption("1280x1024x16@75");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->bitsPerPixel, 16);
-    EXPECT_EQ(mode->refreshRate, 75);
-    EXPECT_TRUE(ParseModeOption("800x600@60"));
-    EXPECT_TRUE(ParseModeOption("800x600x24"));
+    struct Case {
+        const char* text;
+        int width, height, bitsPerPixel, refreshRate;
+    } cases[] = {
+        {"1024x768", 1024, 768, 0, 0},
+        {"1280x1024x16@75", 1280, 1024, 16, 75},
+        {"800x600@60", 800, 600, 0, 60},
+        {"800x600x24", 800, 600, 24, 0},
+    };
+    for (const Case& c : cases) {
+        const auto mode = ParseModeOption(c.text);
+        ASSERT_TRUE(mode) << c.text;
+        EXPECT_EQ(mode->width, c.width) << c.text;
+        EXPECT_EQ(mode->height, c.height) << c.text;
+        EXPECT_EQ(mode->bitsPerPixel, c.bitsPerPixel) << c.text;
+        EXPECT_EQ(mode->refreshRate, c.refreshRate) << c.text;
+    }
     for (const char* bad : {"", "1024", "1024x", "x768", "1024*768", "10x10", "1024x768@",
                             "-800x600", "800x600 ", "99999999x600"}) {
         EXPECT_FALSE(ParseModeOption(bad)) << bad;
@@ -152,10 +157,7 @@ TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
     }
     for (int k = 0; k < 256; ++k) EXPECT_EQ(KeyStates[k], 0) << k;
 
-    // A size event without a GL context changes nothing and must not fault.
-    Event size{EventKind::Resized};
-    MainWindowProc(size);
-
+    // What a size event does to GL is checked in the GL tests (ViewportTest).
     EXPECT_FALSE(QuitPosted);
     MainWindowProc(Event{EventKind::CloseRequest});
     EXPECT_TRUE(QuitPosted);
