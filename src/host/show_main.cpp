@@ -6,13 +6,13 @@
 
 #include "assets/warning.h"
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
-#include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "host/video_capture.h"
 #include "platform/platform.h"
@@ -27,10 +27,10 @@ void RecordBaseDirectory() {
     std::string folder;
     std::string fileName;
     SplitModulePath(path, folder, fileName);
-    BaseDirectory = folder;
+    Demo.BaseDirectory = folder;
     // Every content path is relative to the program's folder; entering it here means the show
     // finds its data wherever it was started from.
-    if (!BaseDirectory.empty()) platform::SetWorkingDirectory(BaseDirectory);
+    if (!Demo.BaseDirectory.empty()) platform::SetWorkingDirectory(Demo.BaseDirectory);
 }
 
 void OpenMusicStream() {
@@ -38,14 +38,14 @@ void OpenMusicStream() {
         Warn("sound", "(device)", "no sound device; the show plays silently");
         return;
     }
-    MusicStream = platform::OpenMusic(kMusicPath);
-    if (!MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    Demo.MusicStream = platform::OpenMusic(kMusicPath);
+    if (!Demo.MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
 }
 
 void CloseMusicStream() {
-    platform::HaltMusic(MusicStream);
-    platform::FreeMusic(MusicStream);
-    MusicStream = nullptr;
+    platform::HaltMusic(Demo.MusicStream);
+    platform::FreeMusic(Demo.MusicStream);
+    Demo.MusicStream = nullptr;
     platform::CloseAudio();
 }
 
@@ -57,7 +57,8 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
     const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
-    DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    Demo.DisplayMode =
+        DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
     return true;
 }
 
@@ -75,17 +76,18 @@ void RunMainLoop(FrameTimeLog* frameLog) {
         platform::Event event;
         if (platform::PollEvent(event)) {
             MainWindowProc(event);
-            if (QuitPosted) return;
+            if (Host.QuitPosted) return;
             continue;
         }
-        if (WindowActive == 0) continue;
+        if (Host.WindowActive == 0) continue;
         // The press, not the held key: a tap's release may already be handled by now.
-        if (EscapePressed) return;
+        if (Host.EscapePressed) return;
         DrawFrame();
         platform::SwapGLBuffers();
         if (frameLog) {
             const std::uint64_t now = platform::ReadTicks();
-            frameLog->Record(FindSceneRoutine(ShowClock.LastNowMs()), TicksToMs(lastFrameEnd, now));
+            frameLog->Record(FindSceneRoutine(Demo.ShowClock.LastNowMs()),
+                             TicksToMs(lastFrameEnd, now));
             lastFrameEnd = now;
         }
     }
@@ -120,8 +122,9 @@ int ShowMain(const Options& options) {
         ComputeScreenScale();
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
-        if (!OpenFullscreenWindow("OpenGL", DisplayMode.width, DisplayMode.height,
-                                  DisplayMode.bitsPerPixel, DisplayMode.refreshRate, settings)) {
+        if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
+                                  Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
+                                  settings)) {
             // Its box has told the user; a show that could not be shown is a failure.
             CloseMusicStream();
             return 1;
@@ -132,7 +135,7 @@ int ShowMain(const Options& options) {
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
-            PrintLoadTimes(stdout, ContentLoadTimes);
+            PrintLoadTimes(stdout, Demo.ContentLoadTimes);
             frameLog.Print(stdout);
         }
     }

@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <regex>
 
+#include "demo/demo_state.h"
 #include "demo/timeline.h"
-#include "host/program_state.h"
 #include "process.h"
 #include "support/test_pictures.h"
 #include "x11_close.h"
@@ -167,7 +167,7 @@ TEST(ShowWindowTest, LetterboxBarsAreBlackWhenTheShowStarts) {
     ASSERT_EQ(frame.height, 480);
 
     // The program's own band for this size; GL counts its rows from the bottom.
-    DisplayMode = DisplayModeRecord{640, 480, 0, 0};
+    Demo.DisplayMode = DisplayModeRecord{640, 480, 0, 0};
     ComputeScreenScale();
     const BandViewport band = LetterboxBand();
     const int bandTop = frame.height - band.y - band.height;
