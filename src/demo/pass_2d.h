@@ -1,12 +1,13 @@
 // The GL state of the 2D passes: the opening picture, the closing scroller, the timed flashes,
 // the titles (mask, then picture) and the beat flash. Each pass is drawn inside one Pass2D.
 //
-// On entry a pass may assume a current context with the show's light set up, and nothing else:
-// the routine or pass before it may have left any projection, texturing, blending, depth test or
-// colour. The constructor sets them: the 2D projection of SetViewport2D (screen pixels of the
-// whole display mode, y down, identity modelview, depth test off), lighting off, texturing off,
-// blending off, colour (1, 1, 1, 1).
-// Inside, a pass changes state only through UseTexture, NoTexture, Blend and Alpha.
+// On entry a pass may assume a current GL context and nothing about the projection, lighting,
+// texturing, blending, depth test or colour that the routine or pass before it left. The
+// constructor sets them: the 2D projection of SetViewport2D (screen pixels of the whole display
+// mode, y down, identity modelview, depth test off), lighting off, texturing off, blending off,
+// colour (1, 1, 1, 1).
+// Inside, a pass switches texturing, blending and colour only through UseTexture, NoTexture, Blend
+// and Alpha; it binds textures and draws quads in screen pixels, and changes nothing else.
 // On exit (the destructor) a pass leaves the frame's base state: lighting on, blending off,
 // texturing off, colour (1, 1, 1, 1). The 2D projection, depth test off and the last blend
 // function stay, so after the frame's last pass, the beat flash, the next frame's routine starts
