@@ -82,12 +82,12 @@ void RunMainLoop(FrameTimeLog* frameLog) {
         if (Host.WindowActive == 0) continue;
         // The press, not the held key: a tap's release may already be handled by now.
         if (Host.EscapePressed) return;
-        DrawFrame();
+        const FrameState frame = UpdateFrame();
+        DrawFrame(frame);
         platform::SwapGLBuffers();
         if (frameLog) {
             const std::uint64_t now = platform::ReadTicks();
-            frameLog->Record(FindSceneRoutine(Demo.ShowClock.LastNowMs()),
-                             TicksToMs(lastFrameEnd, now));
+            frameLog->Record(frame.routine, TicksToMs(lastFrameEnd, now));
             lastFrameEnd = now;
         }
     }
