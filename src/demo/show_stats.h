@@ -19,7 +19,10 @@ struct LoadTimes {
 class FrameTimeLog {
   public:
     void Record(int routine, double frameMs);
-    void Print(std::FILE* out) const;
+    // One line per routine: start, frames, median and 99th percentile. With floorMs above 0 (the
+    // median of frames with nothing drawn but the clear), a last column gives each median in
+    // multiples of it.
+    void Print(std::FILE* out, double floorMs = 0.0) const;
     std::size_t Frames(int routine) const { return frameMs_[routine].size(); }
 
   private:
@@ -30,6 +33,9 @@ class FrameTimeLog {
 double Percentile(std::vector<float> values, double fraction);
 
 void PrintLoadTimes(std::FILE* out, const LoadTimes& times);
+
+// The GL renderer and version of the current context, which the frame times depend on most.
+void PrintRenderer(std::FILE* out);
 
 // Milliseconds between two readings of the platform's tick counter.
 double TicksToMs(std::uint64_t from, std::uint64_t to);

@@ -29,6 +29,9 @@ struct SceneRoutine {
 constexpr int kSceneRoutineCount = 11;
 extern std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines;  // filled by LoadContent
 extern const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes;
+// Where an off-screen run of the whole show ends: the closing scroll stops at 306 s, and two
+// seconds of its last picture follow.
+constexpr std::int32_t kShowEndMs = 308000;
 
 // The routine that runs at show time nowMs (start strictly below nowMs), or -1 for none.
 int FindSceneRoutine(float nowMs);

@@ -7,12 +7,13 @@
 #include <cstdint>
 #include <string>
 
+#include "demo/timeline.h"
 #include "host/offscreen_show.h"
 
 struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
-    std::int64_t toMs = 308000;  // the closing scroll ends at 306 s; two seconds more
+    std::int64_t toMs = kShowEndMs;
     std::string outputPath;      // absolute
 };
 
