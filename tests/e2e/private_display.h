@@ -56,6 +56,7 @@ class PrivateDisplay {
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     const std::string& Name() const { return name_; }
+    bool Running() { return server_ && server_->Running(); }
     std::string Log() const { return server_ ? server_->Output() : std::string(); }
 
   private:

@@ -202,20 +202,41 @@ class FileGrowthWatch {
     std::thread thread_;  // last: starts once the members above are made
 };
 
-// The show opens the sound device for 16-bit stereo at this rate; SDL's disk driver writes what
-// the device plays to a file.
+// The show opens the sound device for 16-bit stereo at 44000 Hz with a buffer of 1024 frames.
+// SDL's disk driver writes each buffer to a file, then sleeps SDL_DISKAUDIODELAY ms (set by the
+// walk-through to the buffer's length in whole ms, as SDL would), so the file grows at about the
+// pace a device plays. Its writes go through stdio, which holds every other buffer back until
+// the next: the file grows by two buffers every two sleeps.
 constexpr double kDeviceFramesPerMs = 44.0;
+constexpr std::uintmax_t kDeviceBufferBytes = 1024 * 4;
+constexpr int kDiskAudioDelayMs = 23;
+
+// When the sound device opened, on the steady clock, from the growth of the driver's file: no
+// later than the file was first seen, and no later than n - 1 sleeps before it was seen with n
+// buffers, so a first poll that came late is mended by the later ones.
+std::chrono::steady_clock::time_point DeviceOpenedAt(
+    const std::vector<FileGrowthWatch::Step>& steps) {
+    std::chrono::steady_clock::time_point opened = steps.front().at;
+    for (const FileGrowthWatch::Step& step : steps) {
+        const std::uintmax_t buffers = step.size / kDeviceBufferBytes;
+        if (buffers < 2) continue;
+        opened = std::min(opened, step.at - std::chrono::milliseconds(kDiskAudioDelayMs) *
+                                                static_cast<int>(buffers - 1));
+    }
+    return opened;
+}
 
 struct FirstLoudSample {
     std::size_t frame;         // its place in the device's output
-    double playedAfterOpenMs;  // when the device played it, from the file's creation
+    double playedAfterOpenMs;  // when the device played it, from its opening
 };
 
-// The first sample above a quiet level in the disk driver's file. The driver writes a buffer,
-// then sleeps for about its length, so a sample plays when the write holding it happens, plus
-// its place in that write; steps say when the file grew.
+// The first sample above a quiet level in the disk driver's file: a sample plays when the write
+// holding it shows in the file, plus its place in that write.
 std::optional<FirstLoudSample> FindFirstLoudSample(
     const fs::path& audio, const std::vector<FileGrowthWatch::Step>& steps) {
+    if (steps.empty()) return std::nullopt;
+    const std::chrono::steady_clock::time_point opened = DeviceOpenedAt(steps);
     std::ifstream in(audio, std::ios::binary);
     std::size_t index = 0;
     for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s); ++index) {
@@ -224,7 +245,7 @@ std::optional<FirstLoudSample> FindFirstLoudSample(
         for (std::size_t k = 1; k < steps.size(); ++k) {
             if (steps[k].size <= byte) continue;
             const double writtenMs =
-                std::chrono::duration<double, std::milli>(steps[k].at - steps.front().at).count();
+                std::chrono::duration<double, std::milli>(steps[k].at - opened).count();
             const double intoWriteMs =
                 static_cast<double>((byte - steps[k - 1].size) / 4) / kDeviceFramesPerMs;
             return FirstLoudSample{index / 2, writtenMs + intoWriteMs};
@@ -367,19 +388,24 @@ TEST(ShowWindowTest, ModeOfTheScreensSizeAlonePlaysFullscreen) {
 // A user's view of a windowed run over the tiny data, on an X server of its own: the loading
 // screen's background alone during the pause before loading, the show's first frame with black
 // bars around the opening picture, that picture brightening from grab to grab for most of its
-// 3 s, then a frame of the hall, and an Escape tap ending the show. The music must start where
-// the show's clock says routine 1 starts, on both sides.
+// 3 s, then a frame of the hall, and an Escape tap ending the show. The music must start on
+// routine 1's first frame by the show's clock, and be heard within 150 ms of that frame, neither
+// earlier nor later.
 TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsThem) {
     const fs::path folder = WalkThroughFolder();
     PrivateDisplay display(folder, "1024x768x24");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
     const fs::path audio = folder / "audio.raw";
     FileGrowthWatch audioWatch(audio);
+    std::vector<std::string> environment = DiskAudio(folder);
+    environment.push_back("SDL_DISKAUDIODELAY=" + std::to_string(kDiskAudioDelayMs));
     ChildProcess show((folder / "partyplace").string(),
-                      {"--windowed", "--mode", "640x480", "--stats"}, DiskAudio(folder), folder);
+                      {"--windowed", "--mode", "640x480", "--stats"}, environment, folder);
     ASSERT_TRUE(show.Started());
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
-    ASSERT_FALSE(window.empty()) << show.Output();
+    ASSERT_FALSE(window.empty()) << show.Output() << "X server " << display.Name()
+                                 << (display.Running() ? " (running):\n" : " (ended):\n")
+                                 << display.Log();
 
     // Grab until the hall shows, keeping the first grab of each stage in the order seen and the
     // white the opening routine had added at each of its grabs (the red channel of its centre).
@@ -412,6 +438,9 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     ASSERT_EQ(opening.width, 640);
     ASSERT_EQ(opening.height, 480);
     // The loading screen covered the whole window; the show draws only the band.
+    const Rows band = BandRows(opening);
+    ASSERT_GT(band.top, 0);
+    ASSERT_LT(band.bottom, opening.height);
     EXPECT_EQ(LitBarPixel(opening), "") << "bar pixel of the opening's first grab";
     ASSERT_GE(openingWhite.size(), 2u);
     for (std::size_t i = 1; i < openingWhite.size(); ++i) {
@@ -438,16 +467,23 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     // on it and on the frame before. It must be the first frame of routine 1, and the device must
     // play the tone's first loud sample within 150 ms of it, neither earlier nor later. What
     // separates the two, all late:
-    //  - SDL's disk driver mixes a buffer of 1024 frames (23.3 ms), writes it, then sleeps 23 ms
-    //    (SDL_DISKAUDIODELAY unset: the buffer's length in whole ms), so a music started during
-    //    a sleep waits for its end, plus the thread's wake-up, before its first buffer is mixed
-    //    and written; a real device adds a buffer of its own of the same length;
+    //  - a music started during one of the driver's 23 ms sleeps waits for its end, plus the
+    //    thread's wake-up, before its first buffer is mixed and written;
+    //  - stdio holds every other buffer back for one more sleep (a real device plays a buffer
+    //    of its own of the same length before the music is heard);
     //  - the MP3 decoder may give the encoder's delay (about 25 ms) as silence first;
-    //  - the file's growth is seen by polling every millisecond, its creation likewise.
-    // Measured: 26 to 37 ms. The sample is timed by when its write happened, not by its place in
-    // the file: on a loaded machine the driver's sleeps overrun and its file falls behind real
-    // time (200 to 285 ms by the fifth second with four busy loops on two cores), while the time
-    // from the music's start to its write stayed under 30 ms.
+    //  - the file's growth is seen by polling every millisecond.
+    // Measured: 23 to 53 ms, also with four busy loops on the two cores. The sample is timed by
+    // when its write showed, not by its place in the file: on a loaded machine the driver's
+    // sleeps overrun and its file falls behind real time (200 to 530 ms by the fifth to eighth
+    // second with four busy loops on two cores, 770 ms once under the machine's own load). The
+    // device's opening is taken from the file's growth as well, so a poll that came late once does
+    // not shift every time after it.
+    for (const FileGrowthWatch::Step& step : audioSteps) {
+        ASSERT_EQ(step.size % kDeviceBufferBytes, 0u) << "the driver wrote part of a buffer";
+    }
+    const std::optional<FirstLoudSample> loud = FindFirstLoudSample(audio, audioSteps);
+    ASSERT_TRUE(loud) << "the music never started\n" << output;
     std::smatch stats;
     ASSERT_TRUE(std::regex_search(
         output, stats,
@@ -457,16 +493,20 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     const double musicAfterOpenMs = std::stod(stats[1]);
     const double musicShowMs = std::stod(stats[2]);
     const double frameBeforeShowMs = std::stod(stats[3]);
-    // A routine runs once the show time has passed its start.
-    EXPECT_GT(musicShowMs, SceneStartTimes[1]) << "the music started before routine 1";
+    // A routine runs once the show time has passed its start; the times are printed to 0.1 ms,
+    // so a first frame at 3000.04 ms reads 3000.0.
+    EXPECT_GE(musicShowMs, SceneStartTimes[1]) << "the music started before routine 1";
     EXPECT_LE(frameBeforeShowMs, SceneStartTimes[1])
         << "the music started after routine 1's first frame";
-    const std::optional<FirstLoudSample> loud = FindFirstLoudSample(audio, audioSteps);
-    ASSERT_TRUE(loud) << "the music never started\n" << output;
+    const double openSeenLateMs = std::chrono::duration<double, std::milli>(
+                                      audioSteps.front().at - DeviceOpenedAt(audioSteps))
+                                      .count();
     EXPECT_NEAR(loud->playedAfterOpenMs, musicAfterOpenMs, 150.0)
         << "first loud sample against the frame that started the music, in ms after the sound "
            "device opened; routine 1's start on the show's clock: "
-        << musicAfterOpenMs - musicShowMs + SceneStartTimes[1];
+        << musicAfterOpenMs - musicShowMs + SceneStartTimes[1] << "; the file was first seen "
+        << openSeenLateMs << " ms after the device opened, with " << audioSteps.front().size
+        << " bytes";
     // However the driver was paced, the device played silence all through the opening.
     EXPECT_GE(static_cast<double>(loud->frame) / kDeviceFramesPerMs, SceneStartTimes[1]);
     fs::remove_all(folder);
