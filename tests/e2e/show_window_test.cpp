@@ -100,9 +100,9 @@ std::string LitBarPixel(const WindowPicture& picture) {
 
 // The walk-through's pictures have colours far apart, so each stage is told by its colour.
 constexpr Rgb kLoadingBackground{255, 128, 0};
-constexpr Rgb kProgressPicture{0, 255, 255};
-constexpr Rgb kOpeningPicture{0, 0, 160};  // brightens to white over the opening routine
-constexpr Rgb kIntroScreen{0, 255, 0};     // on the hall's big screen in routine 1
+constexpr Rgb kProgressPicture{0, 255, 255};  // unlike the background: the pause shows none
+constexpr Rgb kOpeningPicture{0, 0, 160};     // brightens to white over the opening routine
+constexpr Rgb kIntroScreen{0, 255, 0};        // on the hall's big screen in routine 1
 
 bool SolidPicture(const fs::path& path, int width, int height, const Rgb& colour) {
     const std::uint8_t c[3] = {colour.r, colour.g, colour.b};
