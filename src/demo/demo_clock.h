@@ -1,5 +1,5 @@
 // The show's only time source: milliseconds since the end of loading, accumulated from the
-// differences of a tick counter. Held (reads 0) until Start. One instance, ShowClock.
+// differences of a tick counter. Held (reads 0) until Start. One instance, Demo.ShowClock.
 // The tick source is replaceable, so tests and the off-screen renderer can step it exactly.
 #pragma once
 
@@ -35,5 +35,3 @@ class DemoClock {
     float ticksPerSecond_ = 0.0f;
     std::uint8_t held_ = 2;
 };
-
-extern DemoClock ShowClock;

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "demo/content.h"
+#include "demo/demo_state.h"
 #include "demo/timeline.h"
-#include "host/program_state.h"
 
 const std::array<std::int32_t, kFlashCount> FlashCentreTimes = {
     10480, 18400, 55000, 63000,  67204,  69102,  78680,
@@ -22,8 +22,6 @@ const std::array<BeatWindow, kBeatWindowCount> BeatWindows = {{
     {169800.0f, 205000.0f},
     {206200.0f, 237200.0f},
 }};
-std::array<float, kBeatWindowCount> BeatAccumulators{};
-Flash BeatFlash;
 
 namespace {
 
@@ -60,8 +58,8 @@ float TitleAlpha(float nowMs, std::int32_t centreMs) {
 }
 
 void DrawTimedFlashes(float nowMs) {
-    const float width = static_cast<float>(static_cast<std::uint32_t>(DisplayMode.width));
-    const float height = static_cast<float>(static_cast<std::uint32_t>(DisplayMode.height));
+    const float width = static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width));
+    const float height = static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
     for (int i = kFlashCount - 1; i >= 0; --i) {
         const float alpha = TimedFlashAlpha(nowMs, FlashCentreTimes[i]);
         if (alpha < 0.0f) continue;
@@ -83,7 +81,7 @@ void DrawTitles(float nowMs) {
     for (int i = kTitleCount - 1; i >= 0; --i) {
         const float alpha = TitleAlpha(nowMs, TitleCentreTimes[i]);
         if (alpha < 0.0f) continue;
-        const TitleRect& rect = TitleRects[i];
+        const TitleRect& rect = Demo.TitleRects[i];
         const float x1 = static_cast<float>(rect.x1), y1 = static_cast<float>(rect.y1);
         const float x2 = static_cast<float>(rect.x2), y2 = static_cast<float>(rect.y2);
         SetViewport2D();
@@ -107,13 +105,13 @@ void DrawTitles(float nowMs) {
 void UpdateBeatFlashes(float nowMs, float stepMs) {
     for (int j = 0; j < kBeatWindowCount; ++j) {
         if (!(BeatWindows[j].afterMs < nowMs && nowMs < BeatWindows[j].beforeMs)) continue;
-        const float accumulated = BeatAccumulators[j] + stepMs;
+        const float accumulated = Demo.BeatAccumulators[j] + stepMs;
         if (accumulated > kBeatPeriodMs) {
             // The step that crosses the period is dropped, not carried into the next beat.
-            BeatAccumulators[j] = 0.0f;
-            BeatFlash.Trigger();
+            Demo.BeatAccumulators[j] = 0.0f;
+            Demo.BeatFlash.Trigger();
         } else {
-            BeatAccumulators[j] = accumulated;
+            Demo.BeatAccumulators[j] = accumulated;
         }
         return;
     }

@@ -1,12 +1,13 @@
 // The 2D passes laid over every frame, timed by show time: 14 white flashes around fixed
 // moments, 5 titles cut into the frame through a mask, and beat flashes that fire about every
-// 370 ms inside six windows of the show. Stateless but for the beat accumulators and the flash.
+// 370 ms inside six windows of the show. Their state (the beat accumulators and the flash) is in
+// Demo (demo/demo_state.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
-// A white full-band flash that decays each frame. One instance, BeatFlash.
+// A white full-band flash that decays each frame. One instance, Demo.BeatFlash.
 class Flash {
   public:
     float alpha = 0.0f;
@@ -30,8 +31,6 @@ constexpr float kBeatPeriodMs = 370.0f;
 extern const std::array<std::int32_t, kFlashCount> FlashCentreTimes;
 extern const std::array<std::int32_t, kTitleCount> TitleCentreTimes;
 extern const std::array<BeatWindow, kBeatWindowCount> BeatWindows;
-extern std::array<float, kBeatWindowCount> BeatAccumulators;
-extern Flash BeatFlash;
 
 void DrawTimedFlashes(float nowMs);
 void DrawTitles(float nowMs);

@@ -4,10 +4,8 @@
 #include <GL/gl.h>
 
 #include "demo/content.h"
-#include "host/program_state.h"
+#include "demo/demo_state.h"
 #include "platform/platform.h"
-
-bool MusicStarted = false;
 
 namespace {
 
@@ -25,8 +23,10 @@ constexpr float kScreenBottom = 10.564f;
 constexpr float kScreenTop = 43.784f;
 constexpr float kScreenZ = -71.5f;
 
-float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(DisplayMode.width)); }
-float BandHeight() { return static_cast<float>(static_cast<std::uint32_t>(DisplayMode.height)); }
+float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width)); }
+float BandHeight() {
+    return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
+}
 
 void BigScreenQuad(float topT, float bottomT) {
     glBegin(GL_QUADS);
@@ -96,9 +96,9 @@ void OpeningRoutine(float sceneMs, float) {
 }
 
 void CreditsRoutine(float sceneMs, float) {
-    if (!MusicStarted) {
-        MusicStarted = true;
-        platform::PlayMusic(MusicStream);
+    if (!Demo.MusicStarted) {
+        Demo.MusicStarted = true;
+        platform::PlayMusic(Demo.MusicStream);
     }
     DrawHall(sceneMs, 0, kCreditsScene);
     IntroScreenPicture.Bind();

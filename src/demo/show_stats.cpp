@@ -6,8 +6,6 @@
 
 #include "platform/platform.h"
 
-LoadTimes ContentLoadTimes;
-
 void FrameTimeLog::Record(int routine, double frameMs) {
     if (routine < 0 || routine >= kSceneRoutineCount) return;
     frameMs_[routine].push_back(static_cast<float>(frameMs));

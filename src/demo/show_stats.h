@@ -15,7 +15,6 @@ struct LoadTimes {
     double cameraRoutesMs = 0.0;
     double picturesMs = 0.0;
 };
-extern LoadTimes ContentLoadTimes;  // filled by LoadContent
 
 class FrameTimeLog {
   public:

@@ -5,8 +5,8 @@
 #include <GL/glu.h>
 
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/overlays.h"
-#include "host/program_state.h"
 
 std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines{};
 const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes = {
@@ -20,8 +20,8 @@ int FindSceneRoutine(float nowMs) {
 }
 
 void DrawFrame() {
-    const float stepMs = ShowClock.Step();
-    const float nowMs = ShowClock.Now();
+    const float stepMs = Demo.ShowClock.Step();
+    const float nowMs = Demo.ShowClock.Now();
 
     const int routine = FindSceneRoutine(nowMs);
     if (routine >= 0 && SceneRoutines[routine]) {
@@ -34,8 +34,8 @@ void DrawFrame() {
     glEnable(GL_TEXTURE_2D);
     UpdateBeatFlashes(nowMs, stepMs);
     SetViewport2D();
-    BeatFlash.Draw(static_cast<std::uint32_t>(DisplayMode.width),
-                   static_cast<std::uint32_t>(DisplayMode.height), stepMs / 100.0f);
+    Demo.BeatFlash.Draw(static_cast<std::uint32_t>(Demo.DisplayMode.width),
+                        static_cast<std::uint32_t>(Demo.DisplayMode.height), stepMs / 100.0f);
 
     glEnable(GL_LIGHTING);
     glDisable(GL_BLEND);
@@ -43,18 +43,18 @@ void DrawFrame() {
 }
 
 BandViewport LetterboxBand() {
-    const int y = static_cast<int>(50.0f * ScreenScale.sy);
-    const int height = static_cast<int>(668.0f * ScreenScale.sy);
-    return BandViewport{0, y, DisplayMode.width, height};
+    const int y = static_cast<int>(50.0f * Demo.ScreenScale.sy);
+    const int height = static_cast<int>(668.0f * Demo.ScreenScale.sy);
+    return BandViewport{0, y, Demo.DisplayMode.width, height};
 }
 
 void SetViewport3D() {
     const BandViewport band = LetterboxBand();
     glViewport(band.x, band.y, band.width, band.height);
-    const double width = static_cast<std::uint32_t>(DisplayMode.width);
-    const double height = static_cast<std::uint32_t>(DisplayMode.height);
+    const double width = static_cast<std::uint32_t>(Demo.DisplayMode.width);
+    const double height = static_cast<std::uint32_t>(Demo.DisplayMode.height);
     // H - 100 * sy is the band's untruncated height, so the aspect is the band's own.
-    const double bandHeight = height - 100.0f * ScreenScale.sy;
+    const double bandHeight = height - 100.0f * Demo.ScreenScale.sy;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, bandHeight > 0.0 ? width / bandHeight : 1.0, 0.01f, 100.0);
@@ -68,8 +68,8 @@ void SetViewport2D() {
     glViewport(band.x, band.y, band.width, band.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, static_cast<std::uint32_t>(DisplayMode.width),
-               static_cast<std::uint32_t>(DisplayMode.height), 0.0);
+    gluOrtho2D(0.0, static_cast<std::uint32_t>(Demo.DisplayMode.width),
+               static_cast<std::uint32_t>(Demo.DisplayMode.height), 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);

@@ -9,11 +9,6 @@
 #include "demo/content.h"
 #include "host/loading_screen.h"
 
-std::int32_t WindowActive = 1;
-std::int32_t KeyStates[256] = {};
-bool QuitPosted = false;
-bool EscapePressed = false;
-
 namespace {
 
 bool pointerManaged = false;  // only a fullscreen window hides and pins the pointer
@@ -119,28 +114,30 @@ bool SetBaseGLState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    LoadContent();
+    // The loading screen follows the load: a step per sequence frame, its end before the last
+    // pictures.
+    LoadContent(ContentLoadHooks{AdvanceLoadingScreen, EndLoadingScreen});
     return true;
 }
 
 void MainWindowProc(const platform::Event& event) {
     switch (event.kind) {
         case platform::EventKind::Minimised:
-            WindowActive = 0;
+            Host.WindowActive = 0;
             break;
         case platform::EventKind::Restored:
-            WindowActive = 1;
+            Host.WindowActive = 1;
             break;
         case platform::EventKind::CloseRequest:
-            QuitPosted = true;
+            Host.QuitPosted = true;
             break;
         case platform::EventKind::KeyDown:
         case platform::EventKind::KeyUp:
             if (event.key >= 0 && event.key < 256) {
-                KeyStates[event.key] = event.kind == platform::EventKind::KeyDown ? 1 : 0;
+                Host.KeyStates[event.key] = event.kind == platform::EventKind::KeyDown ? 1 : 0;
             }
             if (event.kind == platform::EventKind::KeyDown && event.key == kEscapeKey) {
-                EscapePressed = true;
+                Host.EscapePressed = true;
             }
             break;
         case platform::EventKind::Resized:

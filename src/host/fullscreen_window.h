@@ -1,12 +1,13 @@
 // The one window of the show: display-mode switch, borderless window with its GL context, the
 // loading screen and content loading before it returns, the window procedure that keeps the
-// input state, and the teardown that restores the desktop.
+// input state (in Host, host/host_state.h), and the teardown that restores the desktop.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
+#include "host/host_state.h"
 #include "platform/platform.h"
 
 enum class WindowKind {
@@ -21,13 +22,6 @@ struct WindowSettings {
 };
 
 inline constexpr int kEscapeKey = 27;
-
-extern std::int32_t WindowActive;    // 1 while the window is not minimised
-extern std::int32_t KeyStates[256];  // 1 between a key's down and up events
-extern bool QuitPosted;              // set by a close request; ends the main loop
-// Set by any key-down of Escape and never cleared: the main loop ends the show on it, so a tap
-// whose release arrives in the same frame (or while loading) still counts.
-extern bool EscapePressed;
 
 // The display's mode that the switch uses for the wanted one: same width and height, and the
 // same depth and refresh rate wherever both the wanted mode and the display's give them (0 is

@@ -109,6 +109,6 @@ int RunDisplayModeDialog(const std::vector<platform::VideoMode>& modes,
 
     char text[kEntryBufferSize];
     std::snprintf(text, sizeof text, "%s", list.entries[*chosen].c_str());
-    ParseModeEntry(text, DisplayMode);
+    ParseModeEntry(text, Demo.DisplayMode);
     return 1;
 }

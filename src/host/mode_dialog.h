@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/program_state.h"
+#include "demo/demo_state.h"
 #include "platform/platform.h"
 
 // The dialog picture and its size; the picture is shown at the dialog's top-left corner.

@@ -8,11 +8,11 @@
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/scene_routines.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
-#include "host/program_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -37,10 +37,10 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return 1;
     }
-    DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
+    Demo.DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
     ComputeScreenScale();
     manualTicks = 0;
-    ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
+    Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
@@ -70,12 +70,13 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     break;
                 }
                 const std::uint64_t drawStart = platform::ReadTicks();
-                const bool musicWasStarted = MusicStarted;
+                const bool musicWasStarted = Demo.MusicStarted;
                 DrawFrame();
-                if (musicStartFrame && MusicStarted && !musicWasStarted) *musicStartFrame = frame;
+                if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
+                    *musicStartFrame = frame;
                 if (settings.stats) {
                     glFinish();  // count the rendering itself, not just handing it to the driver
-                    renderTimes.Record(FindSceneRoutine(ShowClock.LastNowMs()),
+                    renderTimes.Record(FindSceneRoutine(Demo.ShowClock.LastNowMs()),
                                        TicksToMs(drawStart, platform::ReadTicks()));
                 }
                 if (!wanted(frame, showMs)) continue;
@@ -86,7 +87,7 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 if (!consume(frame, showMs, rgb)) break;
             }
             if (settings.stats) {
-                PrintLoadTimes(stdout, ContentLoadTimes);
+                PrintLoadTimes(stdout, Demo.ContentLoadTimes);
                 std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
                             readBackFrames ? readBackMs / readBackFrames : 0.0,
                             static_cast<long long>(readBackFrames));

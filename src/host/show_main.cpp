@@ -6,14 +6,13 @@
 
 #include "assets/warning.h"
 #include "demo/demo_clock.h"
-#include "demo/scene_routines.h"
+#include "demo/demo_state.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
-#include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "host/video_capture.h"
 #include "platform/platform.h"
@@ -28,10 +27,10 @@ void RecordBaseDirectory() {
     std::string folder;
     std::string fileName;
     SplitModulePath(path, folder, fileName);
-    BaseDirectory = folder;
+    Demo.BaseDirectory = folder;
     // Every content path is relative to the program's folder; entering it here means the show
     // finds its data wherever it was started from.
-    if (!BaseDirectory.empty()) platform::SetWorkingDirectory(BaseDirectory);
+    if (!Demo.BaseDirectory.empty()) platform::SetWorkingDirectory(Demo.BaseDirectory);
 }
 
 // Returns the tick reading taken as the sound device opened (0 without a device).
@@ -41,15 +40,15 @@ std::uint64_t OpenMusicStream() {
         return 0;
     }
     const std::uint64_t deviceOpenTicks = platform::ReadTicks();
-    MusicStream = platform::OpenMusic(kMusicPath);
-    if (!MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    Demo.MusicStream = platform::OpenMusic(kMusicPath);
+    if (!Demo.MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
     return deviceOpenTicks;
 }
 
 void CloseMusicStream() {
-    platform::HaltMusic(MusicStream);
-    platform::FreeMusic(MusicStream);
-    MusicStream = nullptr;
+    platform::HaltMusic(Demo.MusicStream);
+    platform::FreeMusic(Demo.MusicStream);
+    Demo.MusicStream = nullptr;
     platform::CloseAudio();
 }
 
@@ -61,7 +60,8 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
     const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
-    DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    Demo.DisplayMode =
+        DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
     return true;
 }
 
@@ -83,13 +83,13 @@ class LoopStats {
 
     void BeginFrame() {
         frameStart_ = platform::ReadTicks();
-        previousFrameShowMs_ = ShowClock.LastNowMs();
-        musicWasStarted_ = MusicStarted;
+        previousFrameShowMs_ = Demo.ShowClock.LastNowMs();
+        musicWasStarted_ = Demo.MusicStarted;
     }
 
     void EndFrame() {
-        const float showMs = ShowClock.LastNowMs();
-        if (MusicStarted && !musicWasStarted_) {
+        const float showMs = Demo.ShowClock.LastNowMs();
+        if (Demo.MusicStarted && !musicWasStarted_) {
             musicStart_.started = true;
             musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
             musicStart_.showMs = showMs;
@@ -121,12 +121,12 @@ void RunMainLoop(LoopStats* stats) {
         platform::Event event;
         if (platform::PollEvent(event)) {
             MainWindowProc(event);
-            if (QuitPosted) return;
+            if (Host.QuitPosted) return;
             continue;
         }
-        if (WindowActive == 0) continue;
+        if (Host.WindowActive == 0) continue;
         // The press, not the held key: a tap's release may already be handled by now.
-        if (EscapePressed) return;
+        if (Host.EscapePressed) return;
         if (stats) stats->BeginFrame();
         DrawFrame();
         platform::SwapGLBuffers();
@@ -163,19 +163,20 @@ int ShowMain(const Options& options) {
         ComputeScreenScale();
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
-        if (!OpenFullscreenWindow("OpenGL", DisplayMode.width, DisplayMode.height,
-                                  DisplayMode.bitsPerPixel, DisplayMode.refreshRate, settings)) {
+        if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
+                                  Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
+                                  settings)) {
             // Its box has told the user; a show that could not be shown is a failure.
             CloseMusicStream();
             return 1;
         }
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
-        LoopStats stats(deviceOpenTicks, MusicStream != nullptr);
+        LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
         RunMainLoop(options.stats ? &stats : nullptr);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
-            PrintLoadTimes(stdout, ContentLoadTimes);
+            PrintLoadTimes(stdout, Demo.ContentLoadTimes);
             stats.Print(stdout);
         }
     }

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "assets/warning.h"
-#include "host/program_state.h"
+#include "demo/demo_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -100,7 +100,7 @@ int CaptureVideo(const CaptureSettings& settings) {
         return 2;
     }
     if (!OutputWritable(settings.outputPath)) return 1;
-    std::string music = BaseDirectory + kMusicPath;
+    std::string music = Demo.BaseDirectory + kMusicPath;
     if (!std::filesystem::exists(music)) {
         Warn("music", kMusicPath, "missing; the video has no sound");
         music.clear();

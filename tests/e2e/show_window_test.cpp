@@ -15,9 +15,9 @@
 #include <thread>
 
 #include "demo/content.h"
+#include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/loading_screen.h"
-#include "host/program_state.h"
 #include "private_display.h"
 #include "process.h"
 #include "support/test_pictures.h"
@@ -41,7 +41,8 @@ fs::path BareProgramFolder() {
 // window shows falls inside it.
 fs::path ForgeDataFolder() {
     const fs::path folder = BareProgramFolder();
-    fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
+    // A copy: the show holds each scene file while it reads it, and other tests read the build's.
+    fs::copy(PARTYPLACE_DATA_DIR, folder / "data", fs::copy_options::recursive);
     return folder;
 }
 
@@ -79,7 +80,7 @@ struct Rows {
     int top, bottom;  // bottom: the first row below the band
 };
 Rows BandRows(const WindowPicture& picture) {
-    DisplayMode = DisplayModeRecord{picture.width, picture.height, 0, 0};
+    Demo.DisplayMode = DisplayModeRecord{picture.width, picture.height, 0, 0};
     ComputeScreenScale();
     const BandViewport band = LetterboxBand();
     return {picture.height - band.y - band.height, picture.height - band.y};
@@ -347,13 +348,15 @@ TEST(ShowWindowTest, WindowFailuresShowTheirBoxesAndEndWithStatusOne) {
         for (const std::string& text : c.boxes) {
             const std::string box = WaitForWindow("ERROR", std::chrono::seconds(30), show.Pid());
             ASSERT_FALSE(box.empty()) << "no box saying " << text << "\n" << show.Output();
-            CommandOutput("xdotool windowfocus --sync " + box + " key Return");
-            // Wait for this box to go before looking for the next one.
+            // Wait for this box to go before looking for the next one. A box that is mapped but
+            // not yet taking keys drops the first Return, so it is pressed again until it goes.
             const std::string search = "xdotool search --all --onlyvisible --pid " +
                                        std::to_string(show.Pid()) + " --name '^ERROR$'";
-            for (int i = 0; i < 50 && CommandOutput(search) == box; ++i) {
+            for (int i = 0; i < 100 && CommandOutput(search) == box; ++i) {
+                if (i % 10 == 0) CommandOutput("xdotool windowfocus --sync " + box + " key Return");
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             }
+            ASSERT_NE(CommandOutput(search), box) << "the box saying " << text << " stayed";
         }
         EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 1) << show.Output();
         // The same texts, in the same order, on stderr.

@@ -10,8 +10,8 @@
 #include "anim/camera_route.h"
 #include "demo/timeline.h"
 #include "gl_fixture.h"
-#include "hall_layout.h"
 #include "scene/scene.h"
+#include "scenes/hall_layout.h"
 #include "support/warning_catcher.h"
 #include "support/working_folder.h"
 

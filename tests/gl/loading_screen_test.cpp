@@ -13,6 +13,7 @@
 
 #include "assets/warning.h"
 #include "gl_fixture.h"
+#include "host/host_state.h"
 #include "platform/platform.h"
 #include "support/scratch_folder.h"
 #include "support/test_pictures.h"
@@ -117,16 +118,15 @@ class LoadingScreenTest : public GLTest {
         GLTest::SetUp();
         previousSink = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
         previousFolder = platform::WorkingDirectory();
-        savedMode = DisplayMode;
-        DisplayMode.width = 64;
-        DisplayMode.height = 48;
+        ResetDemoState();
+        Demo.DisplayMode.width = 64;
+        Demo.DisplayMode.height = 48;
         ComputeScreenScale();
     }
     void TearDown() override {
         platform::SetWorkingDirectory(previousFolder);
         SetWarningSink(previousSink);
-        DisplayMode = savedMode;
-        ComputeScreenScale();
+        ResetDemoState();
         GLTest::TearDown();
     }
 
@@ -134,7 +134,6 @@ class LoadingScreenTest : public GLTest {
     std::vector<Warning> warnings;
     WarningSink previousSink;
     std::string previousFolder;
-    DisplayModeRecord savedMode;
 };
 
 TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt) {
@@ -204,7 +203,7 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     // progress rectangle is (29, 20, 6, 6). Steps 0 to 20 draw picture 0, steps 21 to 41
     // picture 1; picture 2 (steps 42 to 62) is missing, so picture 1 stays.
     std::vector<std::array<int, 3>> progressSeen;
-    ProgressCount = 0;
+    ResetHostState();
     BeginLoadingScreen(0);
     for (int steps : {21, 21, 21}) {
         for (int step = 0; step < steps; ++step) AdvanceLoadingScreen();
@@ -225,7 +224,7 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
         EXPECT_EQ(before[i].values, after[i].values) << before[i].name;
     }
     EXPECT_EQ(PixelAt(5, 5), targetPixel) << "the show's own framebuffer was drawn into";
-    EXPECT_EQ(ProgressCount, 63);
+    EXPECT_EQ(Host.ProgressCount, 63);
     // One line for the background's size, one per progress picture that is missing or small.
     EXPECT_EQ(warnings.size(), 1u + 21u);
     glDeleteTextures(1, &texture);

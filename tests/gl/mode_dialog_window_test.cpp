@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "demo/demo_state.h"
 #include "e2e/x11_grab.h"
 #include "host/mode_dialog.h"
-#include "host/program_state.h"
 #include "platform/platform.h"
 #include "support/working_folder.h"
 
@@ -357,15 +357,15 @@ TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortP
     for (const auto& c : cases) {
         SCOPED_TRACE(FormatModeEntry(c.desktop));
         const DialogOrigin origin = ModeDialogOrigin(c.desktop.width, c.desktop.height);
-        DisplayMode = DisplayModeRecord{};
+        ResetDemoState();
         int result = -1;
         const WindowPicture flow =
             grabDialog([&] { result = RunDisplayModeDialog(modes, c.desktop); }, "Return");
         EXPECT_EQ(result, 1);
-        EXPECT_EQ(DisplayMode.width, c.desktop.width);
-        EXPECT_EQ(DisplayMode.height, c.desktop.height);
-        EXPECT_EQ(DisplayMode.bitsPerPixel, c.desktop.bitsPerPixel);
-        EXPECT_EQ(DisplayMode.refreshRate, c.desktop.refreshRate);
+        EXPECT_EQ(Demo.DisplayMode.width, c.desktop.width);
+        EXPECT_EQ(Demo.DisplayMode.height, c.desktop.height);
+        EXPECT_EQ(Demo.DisplayMode.bitsPerPixel, c.desktop.bitsPerPixel);
+        EXPECT_EQ(Demo.DisplayMode.refreshRate, c.desktop.refreshRate);
 
         const auto reference = [&](int entry) {
             return grabDialog(
@@ -391,7 +391,7 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopM
     ASSERT_TRUE(desktop.has_value());
     const DialogOrigin origin = ModeDialogOrigin(desktop->width, desktop->height);
 
-    DisplayMode = DisplayModeRecord{};
+    ResetDemoState();
     Geometry geometry;
     int result = -1;
     {
@@ -404,25 +404,25 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopM
     }
 
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(DisplayMode.width, desktop->width);
-    EXPECT_EQ(DisplayMode.height, desktop->height);
-    EXPECT_EQ(DisplayMode.bitsPerPixel, desktop->bitsPerPixel);
-    EXPECT_EQ(DisplayMode.refreshRate, desktop->refreshRate);
+    EXPECT_EQ(Demo.DisplayMode.width, desktop->width);
+    EXPECT_EQ(Demo.DisplayMode.height, desktop->height);
+    EXPECT_EQ(Demo.DisplayMode.bitsPerPixel, desktop->bitsPerPixel);
+    EXPECT_EQ(Demo.DisplayMode.refreshRate, desktop->refreshRate);
     EXPECT_EQ(geometry.x, origin.x);
     EXPECT_EQ(geometry.y, origin.y);
 }
 
 TEST_F(ModeDialogWindowTest, RunDisplayModeDialogLeavesDisplayModeAloneOnEscape) {
     ASSERT_TRUE(platform::InitVideo());
-    DisplayMode = DisplayModeRecord{};
+    ResetDemoState();
     int result = -1;
     {
         DialogDriver driver([](DialogDriver& d) { d.PressKey(d.WaitForDialog(), "Escape"); });
         result = RunDisplayModeDialog();
     }
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(DisplayMode.width, 0);
-    EXPECT_EQ(DisplayMode.refreshRate, 0);
+    EXPECT_EQ(Demo.DisplayMode.width, 0);
+    EXPECT_EQ(Demo.DisplayMode.refreshRate, 0);
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "anim/camera_route.h"
 #include "assets/devil.h"
 #include "demo/timeline.h"
-#include "hall_layout.h"
 #include "scene/scene.h"
-#include "scene_kit.h"
+#include "scenes/hall_layout.h"
+#include "scenes/scene_kit.h"
 #include "support/scratch_folder.h"
 #include "support/warning_catcher.h"
 

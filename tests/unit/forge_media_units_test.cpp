@@ -13,12 +13,12 @@
 
 #include "demo/overlays.h"
 #include "demo/timeline.h"
-#include "effects.h"
-#include "mastering.h"
-#include "mp3_writer.h"
-#include "score.h"
+#include "music/mastering.h"
+#include "music/score.h"
+#include "music/synth.h"
+#include "sequences/effects.h"
 #include "support/scratch_folder.h"
-#include "synth.h"
+#include "writers/mp3_writer.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cmath>
 #include <vector>
 
-#include "mesh_builder.h"
-#include "rotation_keys.h"
 #include "scene/scene.h"
-#include "sgo_writer.h"
+#include "scenes/mesh_builder.h"
+#include "scenes/rotation_keys.h"
 #include "support/scratch_folder.h"
+#include "writers/sgo_writer.h"
 
 namespace fs = forge::scenery;
 

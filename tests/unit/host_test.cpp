@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/host_state.h"
 #include "host/options.h"
-#include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "host/video_capture.h"
 
@@ -43,11 +44,12 @@ TEST(ScreenScaleTest, MapsTheAuthoredLayoutOntoTheMode) {
         {800, 600, 0.78125f, 0.78125f},
         {1280, 1024, 1.25f, 1.3333334f},
     };
+    ResetDemoState();
     for (const Case& c : cases) {
-        DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
+        Demo.DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
         ComputeScreenScale();
-        EXPECT_EQ(ScreenScale.sx, c.sx) << c.width;
-        EXPECT_EQ(ScreenScale.sy, c.sy) << c.height;
+        EXPECT_EQ(Demo.ScreenScale.sx, c.sx) << c.width;
+        EXPECT_EQ(Demo.ScreenScale.sy, c.sy) << c.height;
     }
 }
 
@@ -118,14 +120,12 @@ TEST(MatchDisplayModeTest, TakesExactlyTheChosenModeOrNone) {
 TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
     using platform::Event;
     using platform::EventKind;
-    WindowActive = 1;
-    QuitPosted = false;
-    EscapePressed = false;
+    ResetHostState();
 
     MainWindowProc(Event{EventKind::Minimised});
-    EXPECT_EQ(WindowActive, 0);
+    EXPECT_EQ(Host.WindowActive, 0);
     MainWindowProc(Event{EventKind::Restored});
-    EXPECT_EQ(WindowActive, 1);
+    EXPECT_EQ(Host.WindowActive, 1);
 
     // Other keys leave the Escape latch alone.
     Event key{EventKind::KeyDown};
@@ -133,21 +133,21 @@ TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
     MainWindowProc(key);
     key.kind = EventKind::KeyUp;
     MainWindowProc(key);
-    EXPECT_FALSE(EscapePressed);
+    EXPECT_FALSE(Host.EscapePressed);
 
     // A tap: the state follows press and release, the latch keeps the press.
     key.kind = EventKind::KeyDown;
     key.key = 27;
     MainWindowProc(key);
-    EXPECT_EQ(KeyStates[27], 1);
+    EXPECT_EQ(Host.KeyStates[27], 1);
     key.kind = EventKind::KeyUp;
     MainWindowProc(key);
-    EXPECT_EQ(KeyStates[27], 0);
-    EXPECT_TRUE(EscapePressed);
-    EscapePressed = false;
+    EXPECT_EQ(Host.KeyStates[27], 0);
+    EXPECT_TRUE(Host.EscapePressed);
+    Host.EscapePressed = false;
     // A release alone (the press was before the window existed) is no press.
     MainWindowProc(key);
-    EXPECT_FALSE(EscapePressed);
+    EXPECT_FALSE(Host.EscapePressed);
 
     // Codes of 256 and above (SDL's non-character keys) are ignored, never written.
     for (int code : {256, 1 << 30, -1}) {
@@ -155,13 +155,13 @@ TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
         key.key = code;
         MainWindowProc(key);
     }
-    for (int k = 0; k < 256; ++k) EXPECT_EQ(KeyStates[k], 0) << k;
+    for (int k = 0; k < 256; ++k) EXPECT_EQ(Host.KeyStates[k], 0) << k;
 
     // What a size event does to GL is checked in the GL tests (ViewportTest).
-    EXPECT_FALSE(QuitPosted);
+    EXPECT_FALSE(Host.QuitPosted);
     MainWindowProc(Event{EventKind::CloseRequest});
-    EXPECT_TRUE(QuitPosted);
-    QuitPosted = false;
+    EXPECT_TRUE(Host.QuitPosted);
+    ResetHostState();
 }
 
 TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
