@@ -3,6 +3,8 @@
 // calls) see only this screen. Tests on a private display need no lock on the shared one.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -41,7 +43,9 @@ class PrivateDisplay {
         setenv("DISPLAY", name_.c_str(), 1);
     }
 
-    // Points DISPLAY back where it was, then ends the server.
+    // Points DISPLAY back where it was, then ends the server. Asked to end (not killed), it
+    // removes its lock file and socket, which Xvfbs started later on the same machine would
+    // otherwise find in /tmp.
     ~PrivateDisplay() {
         if (!name_.empty()) {
             if (oldDisplay_) {
@@ -49,6 +53,10 @@ class PrivateDisplay {
             } else {
                 unsetenv("DISPLAY");
             }
+        }
+        if (server_ && server_->Running()) {
+            kill(server_->Pid(), SIGTERM);
+            server_->Wait(std::chrono::seconds(10));
         }
     }
 

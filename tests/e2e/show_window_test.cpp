@@ -227,33 +227,26 @@ std::chrono::steady_clock::time_point DeviceOpenedAt(
     return opened;
 }
 
-struct FirstLoudSample {
-    std::size_t frame;         // its place in the device's output
-    double playedAfterOpenMs;  // when the device played it, from its opening
-};
-
-// The first sample above a quiet level in the disk driver's file: a sample plays when the write
-// holding it shows in the file, plus its place in that write.
-std::optional<FirstLoudSample> FindFirstLoudSample(
-    const fs::path& audio, const std::vector<FileGrowthWatch::Step>& steps) {
-    if (steps.empty()) return std::nullopt;
-    const std::chrono::steady_clock::time_point opened = DeviceOpenedAt(steps);
+// The place of the first sample above a quiet level in the disk driver's file, in frames of the
+// device's output.
+std::optional<std::size_t> FirstLoudFrame(const fs::path& audio) {
     std::ifstream in(audio, std::ios::binary);
     std::size_t index = 0;
     for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s); ++index) {
-        if (std::abs(s) < 1000) continue;
-        const std::uintmax_t byte = index * sizeof s;
-        for (std::size_t k = 1; k < steps.size(); ++k) {
-            if (steps[k].size <= byte) continue;
-            const double writtenMs =
-                std::chrono::duration<double, std::milli>(steps[k].at - opened).count();
-            const double intoWriteMs =
-                static_cast<double>((byte - steps[k - 1].size) / 4) / kDeviceFramesPerMs;
-            return FirstLoudSample{index / 2, writtenMs + intoWriteMs};
-        }
-        return std::nullopt;
+        if (std::abs(s) >= 1000) return index / 2;
     }
     return std::nullopt;
+}
+
+// The frames of output the file showed at a moment, as last seen before it.
+std::size_t FramesShownAt(const std::vector<FileGrowthWatch::Step>& steps,
+                          std::chrono::steady_clock::time_point moment) {
+    std::uintmax_t size = 0;
+    for (const FileGrowthWatch::Step& step : steps) {
+        if (step.at > moment) break;
+        size = step.size;
+    }
+    return static_cast<std::size_t>(size / 4);
 }
 
 }  // namespace
@@ -466,27 +459,26 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     EXPECT_GT(RoutineFrames(output, 1), 0) << output;
 
     // The music. --stats names the frame that started it: how long after the sound device opened
-    // it began (the disk driver's file begins at the opening), and where the show's clock stood
-    // on it and on the frame before. It must be the first frame of routine 1, and the device must
-    // play the tone's first loud sample within 150 ms of it, neither earlier nor later. What
-    // separates the two, all late:
-    //  - a music started during one of the driver's 23 ms sleeps waits for its end, plus the
-    //    thread's wake-up, before its first buffer is mixed and written;
-    //  - stdio holds every other buffer back for one more sleep (a real device plays a buffer
-    //    of its own of the same length before the music is heard);
-    //  - the MP3 decoder may give the encoder's delay (about 25 ms) as silence first;
-    //  - the file's growth is seen by polling every millisecond.
-    // Measured: 23 to 53 ms, also with four busy loops on the two cores. The sample is timed by
-    // when its write showed, not by its place in the file: on a loaded machine the driver's
-    // sleeps overrun and its file falls behind real time (200 to 530 ms by the fifth to eighth
-    // second with four busy loops on two cores, 770 ms once under the machine's own load). The
-    // device's opening is taken from the file's growth as well, so a poll that came late once does
-    // not shift every time after it.
+    // it began, and where the show's clock stood on it and on the frame before. It must be the
+    // first frame of routine 1, and the tone's first loud sample must come within 150 ms of the
+    // device's output from it, neither earlier nor later. The file shows how much the device had
+    // played by then (its growth is polled every millisecond, and the device's opening is taken
+    // from that growth too, so a poll that came late once does not shift every time after it).
+    // What separates the two, all late:
+    //  - the music waits for the next buffer the driver mixes (up to 23 ms);
+    //  - stdio holds every other buffer back, so the file may show up to two buffers less than
+    //    the device had played (up to 46 ms);
+    //  - the MP3 decoder may give the encoder's delay (about 25 ms) as silence first.
+    // Measured: 0 to 70 ms. It is counted in the device's output, not in time on the clock: on a
+    // loaded machine the driver's sleeps overrun and its file falls behind real time (200 to
+    // 530 ms by the fifth to eighth second with four busy loops on two cores), and the time from
+    // the frame to the write holding the tone went from 25 ms to over 150 ms at a load average
+    // of 16, as the driver's thread woke late.
     for (const FileGrowthWatch::Step& step : audioSteps) {
         ASSERT_EQ(step.size % kDeviceBufferBytes, 0u) << "the driver wrote part of a buffer";
     }
-    const std::optional<FirstLoudSample> loud = FindFirstLoudSample(audio, audioSteps);
-    ASSERT_TRUE(loud) << "the music never started\n" << output;
+    const std::optional<std::size_t> loudFrame = FirstLoudFrame(audio);
+    ASSERT_TRUE(loudFrame) << "the music never started\n" << output;
     std::smatch stats;
     ASSERT_TRUE(std::regex_search(
         output, stats,
@@ -501,16 +493,18 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     EXPECT_GE(musicShowMs, SceneStartTimes[1]) << "the music started before routine 1";
     EXPECT_LE(frameBeforeShowMs, SceneStartTimes[1])
         << "the music started after routine 1's first frame";
-    const double openSeenLateMs = std::chrono::duration<double, std::milli>(
-                                      audioSteps.front().at - DeviceOpenedAt(audioSteps))
-                                      .count();
-    EXPECT_NEAR(loud->playedAfterOpenMs, musicAfterOpenMs, 150.0)
-        << "first loud sample against the frame that started the music, in ms after the sound "
-           "device opened; routine 1's start on the show's clock: "
-        << musicAfterOpenMs - musicShowMs + SceneStartTimes[1] << "; the file was first seen "
-        << openSeenLateMs << " ms after the device opened, with " << audioSteps.front().size
-        << " bytes";
+    const std::chrono::steady_clock::time_point opened = DeviceOpenedAt(audioSteps);
+    const std::size_t playedAtFrame = FramesShownAt(
+        audioSteps, opened + std::chrono::microseconds(static_cast<long>(musicAfterOpenMs * 1000)));
+    const double loudAfterFrameMs =
+        (static_cast<double>(*loudFrame) - static_cast<double>(playedAtFrame)) / kDeviceFramesPerMs;
+    EXPECT_NEAR(loudAfterFrameMs, 0.0, 150.0)
+        << "the device's output from the frame that started the music to the tone's first loud "
+           "sample, in ms; the file showed "
+        << playedAtFrame / kDeviceFramesPerMs << " ms of output at that frame, and was first seen "
+        << std::chrono::duration<double, std::milli>(audioSteps.front().at - opened).count()
+        << " ms after the device opened, with " << audioSteps.front().size << " bytes";
     // However the driver was paced, the device played silence all through the opening.
-    EXPECT_GE(static_cast<double>(loud->frame) / kDeviceFramesPerMs, SceneStartTimes[1]);
+    EXPECT_GE(static_cast<double>(*loudFrame) / kDeviceFramesPerMs, SceneStartTimes[1]);
     fs::remove_all(folder);
 }
