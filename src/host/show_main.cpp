@@ -83,20 +83,19 @@ class LoopStats {
 
     void BeginFrame() {
         frameStart_ = platform::ReadTicks();
-        previousFrameShowMs_ = Demo.ShowClock.LastNowMs();
         musicWasStarted_ = Demo.MusicStarted;
     }
 
-    void EndFrame() {
-        const float showMs = Demo.ShowClock.LastNowMs();
+    void EndFrame(const FrameState& frame) {
         if (Demo.MusicStarted && !musicWasStarted_) {
             musicStart_.started = true;
             musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
-            musicStart_.showMs = showMs;
+            musicStart_.showMs = frame.nowMs;
             musicStart_.previousFrameShowMs = previousFrameShowMs_;
         }
+        previousFrameShowMs_ = frame.nowMs;
         const std::uint64_t now = platform::ReadTicks();
-        frames_.Record(FindSceneRoutine(showMs), TicksToMs(lastFrameEnd_, now));
+        frames_.Record(frame.routine, TicksToMs(lastFrameEnd_, now));
         lastFrameEnd_ = now;
     }
 
@@ -128,9 +127,10 @@ void RunMainLoop(LoopStats* stats) {
         // The press, not the held key: a tap's release may already be handled by now.
         if (Host.EscapePressed) return;
         if (stats) stats->BeginFrame();
-        DrawFrame();
+        const FrameState frame = UpdateFrame();
+        DrawFrame(frame);
         platform::SwapGLBuffers();
-        if (stats) stats->EndFrame();
+        if (stats) stats->EndFrame(frame);
     }
 }
 
