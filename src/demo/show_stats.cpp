@@ -52,6 +52,20 @@ void PrintRenderer(std::FILE* out) {
     std::fprintf(out, "stats: GL renderer %s, version %s\n", text(GL_RENDERER), text(GL_VERSION));
 }
 
+void PrintMusicStart(std::FILE* out, const MusicStartTime& start) {
+    if (!start.playable) {
+        std::fprintf(out, "stats: music: none (no sound device or no music file)\n");
+    } else if (!start.started) {
+        std::fprintf(out, "stats: music: not started\n");
+    } else {
+        std::fprintf(out,
+                     "stats: music started %.1f ms after the sound device opened, on the frame at "
+                     "show time %.1f ms (the frame before: %.1f ms)\n",
+                     start.afterDeviceOpenMs, static_cast<double>(start.showMs),
+                     static_cast<double>(start.previousFrameShowMs));
+    }
+}
+
 double TicksToMs(std::uint64_t from, std::uint64_t to) {
     return static_cast<double>(to - from) * 1000.0 / static_cast<double>(platform::kTicksPerSecond);
 }

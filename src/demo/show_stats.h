@@ -37,5 +37,16 @@ void PrintLoadTimes(std::FILE* out, const LoadTimes& times);
 // The GL renderer and version of the current context, which the frame times depend on most.
 void PrintRenderer(std::FILE* out);
 
+// Where the music started in a windowed or fullscreen run: on the tick counter, counted from the
+// moment the sound device opened (its output begins there), and on the show's clock.
+struct MusicStartTime {
+    bool playable = false;  // a sound device and a music stream were open
+    bool started = false;
+    double afterDeviceOpenMs = 0.0;
+    float showMs = 0.0f;               // the show time of the frame that started it
+    float previousFrameShowMs = 0.0f;  // and of the frame before (0 for the first frame)
+};
+void PrintMusicStart(std::FILE* out, const MusicStartTime& start);
+
 // Milliseconds between two readings of the platform's tick counter.
 double TicksToMs(std::uint64_t from, std::uint64_t to);
