@@ -3,56 +3,49 @@
 
 #include <GL/gl.h>
 
+#include <utility>
+
 #include "demo/content.h"
 #include "demo/demo_state.h"
+#include "demo/show_timeline.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr float kWorldScale = 0.01f;
-constexpr float kOpeningFadeMs = 3000.0f;
-constexpr float kBigScreenScrollMs = 45000.0f;
-constexpr float kFinalScrollMs = 70000.0f;
 // A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
 constexpr float kScrollWindowBottom = 0.88f;
-
-// The big screen in the hall's own units, facing +z: left, right, bottom, top and depth.
-constexpr float kScreenLeft = -24.5f;
-constexpr float kScreenRight = 19.8f;
-constexpr float kScreenBottom = 10.564f;
-constexpr float kScreenTop = 43.784f;
-constexpr float kScreenZ = -71.5f;
 
 float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width)); }
 float BandHeight() {
     return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
 }
 
+// The big screen of the show's table, in the hall's own units.
 void BigScreenQuad(float topT, float bottomT) {
+    const BigScreenRect& screen = kBigScreen;
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.0f, topT);
-    glVertex3f(kScreenLeft, kScreenTop, kScreenZ);
+    glVertex3f(screen.left, screen.top, screen.z);
     glTexCoord2f(1.0f, topT);
-    glVertex3f(kScreenRight, kScreenTop, kScreenZ);
+    glVertex3f(screen.right, screen.top, screen.z);
     glTexCoord2f(1.0f, bottomT);
-    glVertex3f(kScreenRight, kScreenBottom, kScreenZ);
+    glVertex3f(screen.right, screen.bottom, screen.z);
     glTexCoord2f(0.0f, bottomT);
-    glVertex3f(kScreenLeft, kScreenBottom, kScreenZ);
+    glVertex3f(screen.left, screen.bottom, screen.z);
     glEnd();
 }
 
-constexpr int kNoOwnScene = -1;
-
-// Clear, scale the world, place the route's camera, draw the hall and the routine's own scene.
-void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
+// Clear, scale the world, place the routine's camera, draw the hall and the routine's own scene.
+void DrawHall(float sceneMs, const RoutineRow& routine) {
     SetViewport3D();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glScalef(kWorldScale, kWorldScale, kWorldScale);
-    CameraSets[cameraRoute].Place(sceneMs);
+    CameraSets[routine.cameraRoute].Place(sceneMs);
     Scenes[kPartyPlace].Draw(sceneMs);
-    if (ownScene != kNoOwnScene) Scenes[ownScene].Draw(sceneMs);
+    if (routine.ownScene != kNone) Scenes[routine.ownScene].Draw(sceneMs);
     // The screen always shows its picture, whatever texturing state the last mesh left.
     glEnable(GL_TEXTURE_2D);
 }
@@ -81,7 +74,8 @@ void OpeningRoutine(float sceneMs, float) {
     glEnd();
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
-    // No destination alpha: this adds white scaled by the time, up to full white at 3 s.
+    // No destination alpha: this adds white scaled by the time, up to full white at the
+    // routine's end.
     glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
     glColor4f(1.0f, 1.0f, 1.0f, sceneMs / kOpeningFadeMs);
     glBegin(GL_QUADS);
@@ -95,25 +89,28 @@ void OpeningRoutine(float sceneMs, float) {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
+// The hall routines draw what their row of the show's table (ShowRoutines[kRoutine]) names.
+template <int kRoutine>
 void CreditsRoutine(float sceneMs, float) {
     if (!Demo.MusicStarted) {
         Demo.MusicStarted = true;
         platform::PlayMusic(Demo.MusicStream);
     }
-    DrawHall(sceneMs, 0, kCreditsScene);
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
     IntroScreenPicture.Bind();
     DrawBigScreen();
 }
 
-// Routines 2 to 8: the hall from a route, maybe a scene of its own, a sequence on the screen.
-template <int kRoute, int kOwnScene, int kSequence>
+// The hall from a route, maybe a scene of its own, a sequence on the screen.
+template <int kRoutine>
 void SequenceRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, kRoute, kOwnScene);
-    PlaySequenceOnScreen(ScreenSequences[kSequence], stepMs);
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
+    PlaySequenceOnScreen(ScreenSequences[ShowRoutines[kRoutine].sequence], stepMs);
 }
 
+template <int kRoutine>
 void TextsRoutine(float sceneMs, float) {
-    DrawHall(sceneMs, 8, kNoOwnScene);
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
     DrawScrollingBigScreen(sceneMs);
 }
 
@@ -125,21 +122,33 @@ void ScrollerRoutine(float sceneMs, float) {
     glEnable(GL_LIGHTING);
 }
 
+// The routine function of a row's kind.
+template <int kRoutine>
+constexpr SceneRoutine RoutineOfRow() {
+    switch (ShowRoutines[kRoutine].kind) {
+        case RoutineKind::kOpeningPicture:
+            return OpeningRoutine;
+        case RoutineKind::kHallIntro:
+            return CreditsRoutine<kRoutine>;
+        case RoutineKind::kHallSequence:
+            return SequenceRoutine<kRoutine>;
+        case RoutineKind::kHallTexts:
+            return TextsRoutine<kRoutine>;
+        case RoutineKind::kClosingScroller:
+            break;
+    }
+    return ScrollerRoutine;
+}
+
+template <std::size_t... kRoutines>
+std::array<SceneRoutine, kSceneRoutineCount> RoutinesOfRows(std::index_sequence<kRoutines...>) {
+    return {RoutineOfRow<kRoutines>()...};
+}
+
 }  // namespace
 
 std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines() {
-    // Sequences: 0 morvik, 1 zelbra, 2 vexo, 3 plimb; routes follow the routine order.
-    return {OpeningRoutine,
-            CreditsRoutine,
-            SequenceRoutine<1, kNoOwnScene, 0>,
-            SequenceRoutine<2, kChairsScene, 0>,
-            SequenceRoutine<3, kNoOwnScene, 1>,
-            SequenceRoutine<4, kOrganScene, 1>,
-            SequenceRoutine<5, kLegScene, 3>,
-            SequenceRoutine<6, kNoOwnScene, 2>,
-            SequenceRoutine<7, kToiletScene, 2>,
-            TextsRoutine,
-            ScrollerRoutine};
+    return RoutinesOfRows(std::make_index_sequence<kSceneRoutineCount>{});
 }
 
 void DrawBigScreen() { BigScreenQuad(1.0f, 0.0f); }

@@ -6,12 +6,12 @@
 #include <array>
 #include <cstdint>
 
+#include "demo/show_timeline.h"  // the start times and what each routine shows
+
 // sceneMs: milliseconds since the routine's own start; stepMs: the frame step.
 using SceneRoutine = void (*)(float sceneMs, float stepMs);
 
-constexpr int kSceneRoutineCount = 11;
 extern std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines;  // filled by LoadContent
-extern const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes;
 
 // The routine that runs at show time nowMs (start strictly below nowMs), or -1 for none.
 int FindSceneRoutine(float nowMs);
