@@ -1,4 +1,4 @@
-// The music starts with the credits routine, three seconds into the show, and not before: the
+// The music starts with the credits routine (kMusicStartMs into the show), and not before: the
 // sound device (SDL's disk driver, writing what it plays to a file) stays silent until then.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "demo/show_timeline.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,8 @@ TEST(MusicStartTest, SoundStaysSilentUntilTheCreditsRoutineStartsTheMusic) {
                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()}, folder);
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
-    std::this_thread::sleep_for(std::chrono::seconds(7));
+    // Loading takes a moment, then the intro routine starts the music.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kMusicStartMs + 4000));
     CommandOutput("xdotool keydown --window " + window + " Escape");
     EXPECT_EQ(show.Wait(std::chrono::seconds(20)), 0) << show.Output();
     CommandOutput("xdotool keyup Escape");
@@ -38,6 +40,6 @@ TEST(MusicStartTest, SoundStaysSilentUntilTheCreditsRoutineStartsTheMusic) {
     while (first < samples.size() && std::abs(samples[first]) < 1000) ++first;
     ASSERT_LT(first, samples.size()) << "the music never started";
     const double firstSoundSeconds = static_cast<double>(first / 2) / 44000.0;
-    EXPECT_GE(firstSoundSeconds, 3.0) << "music before the credits routine";
+    EXPECT_GE(firstSoundSeconds, kMusicStartMs / 1000.0) << "music before the credits routine";
     fs::remove_all(folder);
 }
