@@ -1,5 +1,5 @@
 // The content check: the show's load order (music, dialog picture, loading screen, then the
-// order of LoadContent) walked with the GL-free halves of the loaders.
+// content lists LoadContent reads, demo/content.h) walked with the GL-free halves of the loaders.
 #include "host/content_check.h"
 
 #include <cstdio>
@@ -215,7 +215,7 @@ ContentCheckReport CheckContent() {
         check.Picture("picture", ProgressPicturePath(i),
                       {kProgressPictureSize, kProgressPictureSize});
     }
-    // LoadContent's order.
+    // LoadContent's lists, in its order.
     check.Picture("picture", OpeningPictureSource.path, OpeningPictureSource.rule);
     for (const SequenceSource& source : SequenceSources) check.Sequence(source);
     for (const SceneSource& source : SceneSources) check.SceneFile(source.path);
