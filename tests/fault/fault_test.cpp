@@ -360,15 +360,13 @@ TEST(FaultReference, CleanRunWritesEveryStillWithoutAReport) {
 
 // --shot over the damaged data: the stills of the routines and titles that do not draw with the
 // file equal the clean ones; a missing file that is always in view changes one of its own.
-void CheckStills(const FileKind& kind, const Target& target, Damage damage, const fs::path& folder,
-                 bool mustBeNamed) {
+void CheckStills(const FileKind& kind, const Target& target, Damage damage,
+                 const fs::path& folder) {
     const fs::path out = folder / "out";
     const RunResult shot = ShootStills(folder);
     const std::string fileName = fs::path(target.file).filename().string();
-    if (mustBeNamed) {
-        EXPECT_NE(shot.log.find(fileName), std::string::npos) << fileName << " not named in:\n"
-                                                              << shot.log.substr(0, 4000);
-    }
+    EXPECT_NE(shot.log.find(fileName), std::string::npos) << fileName << " not named in:\n"
+                                                          << shot.log.substr(0, 4000);
     std::string changedElsewhere;
     bool changedOwn = false;
     for (const std::int32_t t : StillTimes()) {
@@ -389,22 +387,18 @@ void CheckStills(const FileKind& kind, const Target& target, Damage damage, cons
 }
 
 // --check reads every file, the music too, with the same sanitizers watching.
-void CheckContentCheck(const Target& target, const fs::path& folder, bool mustBeNamed) {
+void CheckContentCheck(const Target& target, const fs::path& folder) {
     const RunResult check = RunSanitized(folder, {"--check"});
     EXPECT_FALSE(HasSanitizerReport(check.log)) << check.log.substr(0, 6000);
-    const bool named = check.log.find("data/" + target.file + ": ") != std::string::npos;
-    if (mustBeNamed) {
-        EXPECT_EQ(check.status, 1) << check.log.substr(0, 4000);
-        EXPECT_TRUE(named) << target.file << " not named by --check:\n"
-                           << check.log.substr(0, 4000);
-    } else {
-        EXPECT_EQ(check.status, named ? 1 : 0) << check.log.substr(0, 4000);
-    }
+    EXPECT_EQ(check.status, 1) << check.log.substr(0, 4000);
+    EXPECT_NE(check.log.find("data/" + target.file + ": "), std::string::npos)
+        << target.file << " not named by --check:\n"
+        << check.log.substr(0, 4000);
 }
 
 // The mode dialog draws the picture on an X server of the case's own; Escape cancels it and
 // ends the program.
-void CheckDialog(const Target& target, const fs::path& folder, bool mustBeNamed) {
+void CheckDialog(const Target& target, const fs::path& folder) {
     const PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << display.Log();
     ChildProcess dialog(
@@ -419,10 +413,8 @@ void CheckDialog(const Target& target, const fs::path& folder, bool mustBeNamed)
     const std::string log = dialog.Output();
     EXPECT_FALSE(HasSanitizerReport(log)) << log.substr(0, 6000);
     const std::string fileName = fs::path(target.file).filename().string();
-    if (mustBeNamed) {
-        EXPECT_NE(log.find(fileName), std::string::npos) << fileName << " not named in:\n"
-                                                         << log.substr(0, 4000);
-    }
+    EXPECT_NE(log.find(fileName), std::string::npos) << fileName << " not named in:\n"
+                                                     << log.substr(0, 4000);
 }
 
 class FaultTest : public ::testing::TestWithParam<std::tuple<FileKind, Damage>> {};
@@ -438,13 +430,10 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
     const std::optional<Target> target = Resolve(kind, folder);
     ASSERT_TRUE(target) << "no file found for " << kind.name;
     DamageFile(folder, target->file, damage);
-    // A decoder may take a picture whose middle is noise without complaint; the other damages
-    // always leave the file unreadable or short.
-    const bool mustBeNamed = damage != Damage::MiddleOverwritten;
 
-    if (kind.readByShot) CheckStills(kind, *target, damage, folder, mustBeNamed);
-    CheckContentCheck(*target, folder, mustBeNamed);
-    if (kind.inDialog) CheckDialog(*target, folder, mustBeNamed);
+    if (kind.readByShot) CheckStills(kind, *target, damage, folder);
+    CheckContentCheck(*target, folder);
+    if (kind.inDialog) CheckDialog(*target, folder);
 
     if (!HasFailure()) fs::remove_all(folder);
 }
