@@ -83,49 +83,50 @@ enum class Lookup {
     RouteCamera,   // the camera of route `index` that is placed at its routine's still
 };
 
+// What a kind's file does in the show.
+enum Use : unsigned {
+    kReadByShot = 1,       // --shot reads it, so its warning must name it
+    kSeenWhenMissing = 2,  // missing, it changes at least one still of its routines or titles
+    kInDialog = 4,         // the mode dialog shows it
+};
+
 struct FileKind {
-    const char* name;  // test name part
-    Lookup lookup;
-    std::string file;           // Named: below data/
-    int index;                  // SceneTexture: a scene; RouteCamera: a route
+    const char* name;           // test name part
+    std::string showPath;       // as the show names it; empty when looked up
     std::vector<int> routines;  // the routines that draw with the file
     std::vector<int> titles;    // the titles that show it
-    bool readByShot;            // --shot reads it, so its warning must name it
-    bool seenWhenMissing;       // missing, it changes at least one of its stills
-    bool inDialog;              // the mode dialog shows it
+    unsigned uses;              // Use flags
+    Lookup lookup = Lookup::Named;
+    int index = -1;  // SceneTexture: a scene; RouteCamera: a route
 };
 void PrintTo(const FileKind& kind, std::ostream* out) { *out << kind.name; }
 
-FileKind ShowFile(const char* name, const std::string& showPath, std::vector<int> routines,
-                  bool readByShot = true, bool seenWhenMissing = true) {
-    return {name, Lookup::Named, BelowData(showPath), -1,   std::move(routines),
-            {},   readByShot,    seenWhenMissing,     false};
-}
+constexpr unsigned kShotAndSeen = kReadByShot | kSeenWhenMissing;
+const std::string kRouteText = std::string(CameraRouteFolders[0]) + "cameras_time.cfg";
+const std::string kFirstFrame =
+    SequenceFrameFile(SequenceSources[0].prefix, 0, kSequenceDigits, kSequenceExtension);
 
+// A sequence frame or a texture may be out of view at every still, so it is not kSeenWhenMissing.
 const FileKind kKinds[] = {
-    ShowFile("Music", kMusicPath, {}, false, false),
-    {"DialogPicture", Lookup::Named, BelowData(kDialogPicturePath), -1, {}, {}, false, false, true},
-    ShowFile("LoadingBackground", kLoadingBackgroundPath, {}, true, false),
-    ShowFile("ProgressPicture", ProgressPicturePath(0), {}, true, false),
-    ShowFile("OpeningPicture", kOpeningPicturePath, {0}),
-    // Frame 0 may be off the screen at every still.
-    ShowFile("SequenceFrame",
-             SequenceFrameFile(SequenceSources[0].prefix, 0, kSequenceDigits, kSequenceExtension),
-             kSequenceRoutines[0], true, false),
-    ShowFile("HallScene", SceneFiles[kPartyPlace], kSceneRoutines[kPartyPlace]),
-    ShowFile("CreditsScene", SceneFiles[kCreditsScene], kSceneRoutines[kCreditsScene]),
-    ShowFile("ChairsScene", SceneFiles[kChairsScene], kSceneRoutines[kChairsScene]),
-    ShowFile("OrganScene", SceneFiles[kOrganScene], kSceneRoutines[kOrganScene]),
-    ShowFile("LegScene", SceneFiles[kLegScene], kSceneRoutines[kLegScene]),
-    ShowFile("ToiletScene", SceneFiles[kToiletScene], kSceneRoutines[kToiletScene]),
-    // A texture may cover something out of view at every still.
-    {"HallTexture", Lookup::SceneTexture, "", kPartyPlace, {}, {}, true, false, false},
-    {"LegTexture", Lookup::SceneTexture, "", kLegScene, {}, {}, true, false, false},
-    ShowFile("RouteText", std::string(CameraRouteFolders[0]) + "cameras_time.cfg", {1}),
-    {"CameraFile", Lookup::RouteCamera, "", 1, {2}, {}, true, true, false},
-    ShowFile("IntroPicture", LatePicturePaths[0], {1}),
-    ShowFile("ScrollPicture", LatePicturePaths[2], {10}),
-    {"TitlePng", Lookup::Named, BelowData(LatePicturePaths[3]), -1, {}, {0}, true, true, false},
+    {"Music", kMusicPath, {}, {}, 0},
+    {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
+    {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kReadByShot},
+    {"ProgressPicture", ProgressPicturePath(0), {}, {}, kReadByShot},
+    {"OpeningPicture", kOpeningPicturePath, {0}, {}, kShotAndSeen},
+    {"SequenceFrame", kFirstFrame, kSequenceRoutines[0], {}, kReadByShot},
+    {"HallScene", SceneFiles[kPartyPlace], kSceneRoutines[kPartyPlace], {}, kShotAndSeen},
+    {"CreditsScene", SceneFiles[kCreditsScene], kSceneRoutines[kCreditsScene], {}, kShotAndSeen},
+    {"ChairsScene", SceneFiles[kChairsScene], kSceneRoutines[kChairsScene], {}, kShotAndSeen},
+    {"OrganScene", SceneFiles[kOrganScene], kSceneRoutines[kOrganScene], {}, kShotAndSeen},
+    {"LegScene", SceneFiles[kLegScene], kSceneRoutines[kLegScene], {}, kShotAndSeen},
+    {"ToiletScene", SceneFiles[kToiletScene], kSceneRoutines[kToiletScene], {}, kShotAndSeen},
+    {"HallTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kPartyPlace},
+    {"LegTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kLegScene},
+    {"RouteText", kRouteText, {1}, {}, kShotAndSeen},
+    {"CameraFile", "", {2}, {}, kShotAndSeen, Lookup::RouteCamera, 1},
+    {"IntroPicture", LatePicturePaths[0], {1}, {}, kShotAndSeen},
+    {"ScrollPicture", LatePicturePaths[2], {10}, {}, kShotAndSeen},
+    {"TitlePng", LatePicturePaths[3], {}, {0}, kShotAndSeen},
 };
 
 enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten };
@@ -272,7 +273,9 @@ struct Target {
     std::vector<int> titles;
 };
 std::optional<Target> Resolve(const FileKind& kind, const fs::path& folder) {
-    Target target{kind.file, {kind.routines.begin(), kind.routines.end()}, kind.titles};
+    Target target{kind.showPath.empty() ? "" : BelowData(kind.showPath),
+                  {kind.routines.begin(), kind.routines.end()},
+                  kind.titles};
     if (kind.lookup == Lookup::RouteCamera) {
         const int routine = kind.index + 1;
         CameraSet route;
@@ -381,7 +384,7 @@ void CheckStills(const FileKind& kind, const Target& target, Damage damage,
     }
     EXPECT_EQ(changedElsewhere, "")
         << "stills that do not draw with " << target.file << " differ from the clean run";
-    if (kind.seenWhenMissing && damage == Damage::Missing) {
+    if ((kind.uses & kSeenWhenMissing) != 0 && damage == Damage::Missing) {
         EXPECT_TRUE(changedOwn) << "no still that draws with " << target.file << " changed";
     }
 }
@@ -431,9 +434,9 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
     ASSERT_TRUE(target) << "no file found for " << kind.name;
     DamageFile(folder, target->file, damage);
 
-    if (kind.readByShot) CheckStills(kind, *target, damage, folder);
+    if ((kind.uses & kReadByShot) != 0) CheckStills(kind, *target, damage, folder);
     CheckContentCheck(*target, folder);
-    if (kind.inDialog) CheckDialog(*target, folder);
+    if ((kind.uses & kInDialog) != 0) CheckDialog(*target, folder);
 
     if (!HasFailure()) fs::remove_all(folder);
 }
