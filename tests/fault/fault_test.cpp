@@ -252,8 +252,8 @@ fs::path CaseFolder(const std::string& name, std::string& failure) {
     return folder;
 }
 
-// The forged data copied into folder/data. Copies, not links: the show locks each file it reads,
-// so runs that read the same file side by side would find it locked.
+// The forged data copied into folder/data. Copies, not links: the show's binary reader locks each
+// file it opens, so runs reading the same scene or camera file side by side would find it locked.
 void CopyData(const fs::path& folder) {
     fs::copy(kForgedData, folder / "data", fs::copy_options::recursive);
 }
@@ -410,7 +410,8 @@ void CheckDialog(const Target& target, const fs::path& folder) {
                               "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()}),
         folder);
     const std::string window = display.WaitForWindowOf(dialog.Pid(), std::chrono::seconds(60));
-    EXPECT_FALSE(window.empty()) << dialog.Output().substr(0, 4000);
+    EXPECT_FALSE(window.empty()) << "no dialog on " << display.Name() << ":\n"
+                                 << dialog.Output().substr(0, 4000) << display.Log();
     if (!window.empty()) display.Run("xdotool windowfocus --sync " + window + " key Escape");
     EXPECT_EQ(dialog.Wait(std::chrono::seconds(60)), 0) << dialog.Output().substr(0, 6000);
     const std::string log = dialog.Output();
@@ -478,7 +479,8 @@ TEST(WindowLoop, MusicPlaysAndEscapeEndsTheShowWithoutAReport) {
                                             "SDL_DISKAUDIOFILE=" + audio.string()}),
                       folder);
     const std::string window = display.WaitForWindowOf(show.Pid(), std::chrono::seconds(60));
-    ASSERT_FALSE(window.empty()) << show.Output().substr(0, 4000);
+    ASSERT_FALSE(window.empty()) << "no window on " << display.Name() << ":\n"
+                                 << show.Output().substr(0, 4000) << display.Log();
 
     // The music starts with routine 1; loading, the pause and the opening come first.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -1,6 +1,8 @@
 // An X server of one test's own: Xvfb on a display number it picks itself (-displayfd), so
-// tests that open windows can run side by side. The test's own environment is left alone:
-// children get Variable() in their extra environment, xdotool runs through Run().
+// tests that open windows can run side by side. -noreset: without it the server resets whenever
+// its last client leaves, and a program connecting at that moment is turned away. The test's own
+// environment is left alone: children get Variable() in their extra environment, xdotool runs
+// through Run().
 #pragma once
 
 #include <chrono>
@@ -20,7 +22,8 @@ class PrivateDisplay {
                             const std::string& screen = "1024x768x24") {
         server_ = std::make_unique<ChildProcess>(
             "/usr/bin/Xvfb",
-            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", screen},
+            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen",
+                                     "0", screen},
             std::vector<std::string>{}, folder);
         if (!server_->Started()) return;
         // -displayfd writes the display number once the server accepts clients.
@@ -30,15 +33,25 @@ class PrivateDisplay {
             const std::string output = server_->Output();
             if (std::regex_search(output, number, std::regex(R"((^|\n)(\d+)\n)"))) {
                 name_ = ":" + number[2].str();
-                return;
+                break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
+        if (name_.empty()) return;
+        // The display must answer with the screen asked for: another server on the same
+        // number (one that took over the socket file) would show windows somewhere else.
+        const std::string size = screen.substr(0, screen.rfind('x'));
+        const std::string answer = Run("xdotool getdisplaygeometry 2>&1");
+        if (answer != std::regex_replace(size, std::regex("x"), " ")) {
+            failure_ =
+                "display " + name_ + " answers \"" + answer + "\", not a " + size + " screen";
+            name_.clear();
+        }
     }
 
-    // Empty when the server did not start; then Log() says why.
+    // Empty when the server did not start or is not the one answering; then Log() says why.
     const std::string& Name() const { return name_; }
-    std::string Log() const { return server_->Output(); }
+    std::string Log() const { return failure_ + "\n" + server_->Output(); }
     std::string Variable() const { return "DISPLAY=" + name_; }
 
     // Runs a shell command (xdotool, ...) with this display; what it printed.
@@ -71,4 +84,5 @@ class PrivateDisplay {
   private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
+    std::string failure_;
 };
