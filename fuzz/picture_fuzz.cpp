@@ -1,9 +1,8 @@
 // Fuzz target: any bytes as a picture file, decoded the ways the show decodes pictures: named
-// .png (the chunk walk, then DevIL's PNG reader) and .jpg, each as a texture in its own pixel
-// layout and as a bitmap for the loading screen and the dialog (RGB, rows flipped). DevIL picks
-// its reader by the file's extension, as it does for the show's files, so every input is tried
-// under both names. A hang (a PNG reader waiting for bytes a cut file never delivers) shows as
-// libFuzzer's timeout.
+// .png and .jpg (the header walks, then DevIL's reader for the extension, as for the show's
+// files), each as a texture in its own pixel layout and as a bitmap for the loading screen and
+// the dialog (RGB, rows flipped). A hang (a reader waiting for bytes a cut file never delivers)
+// shows as libFuzzer's timeout, a picture allocated from an absurd size as its out-of-memory.
 #include "assets/image_buffer.h"
 #include "fuzz_support.h"
 
