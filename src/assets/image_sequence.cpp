@@ -2,8 +2,6 @@
 // frame is bound only when a pass ends exactly on durationMs; the others share the pass evenly.
 #include "assets/image_sequence.h"
 
-#include "host/loading_screen.h"
-
 void PadLeftZeros(std::string& text, std::int32_t width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
@@ -18,7 +16,7 @@ std::string SequenceFrameFile(const char* prefix, std::int32_t index, std::int32
 }
 
 void ImageSequence::Load(const char* prefix, const char* extension, std::int32_t count,
-                         std::int32_t digits) {
+                         std::int32_t digits, const std::function<void()>& frameLoaded) {
     Release();
     if (count < 0) count = 0;
     frameCount = count;
@@ -26,7 +24,7 @@ void ImageSequence::Load(const char* prefix, const char* extension, std::int32_t
     durationMs = 1000.0f / static_cast<float>(fps) * static_cast<float>(count);
     for (std::int32_t k = 0; k < count; ++k) {
         frames[k].Load(SequenceFrameFile(prefix, k, digits, extension).c_str());
-        AdvanceLoadingScreen();
+        if (frameLoaded) frameLoaded();
     }
 }
 

@@ -1,10 +1,11 @@
 // A picture animation: numbered picture files, each loaded as its own Texture, played as a
-// looping texture. Lifecycle: constructed empty, Load once (every frame loaded advances the
-// loading screen by one step), SetFps, then Advance and Bind every frame; Release (or
-// destruction) frees the frames. Times are milliseconds in 32-bit floats.
+// looping texture. Lifecycle: constructed empty, Load once (telling the caller of every frame
+// loaded, if it asks), SetFps, then Advance and Bind every frame; Release (or destruction) frees
+// the frames. Times are milliseconds in 32-bit floats.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,10 @@ class ImageSequence {
     ImageSequence& operator=(const ImageSequence&) = delete;
 
     // Frame k is the file prefix + k padded with zeros to digits characters + "." + extension,
-    // relative to the working directory. Keeps playedMs and currentFrame.
+    // relative to the working directory. Keeps playedMs and currentFrame. frameLoaded, when
+    // given, is called after each frame, also one that failed to load.
     void Load(const char* prefix, const char* extension, std::int32_t frameCount,
-              std::int32_t digits);
+              std::int32_t digits, const std::function<void()>& frameLoaded = {});
     // Rescales the pass to the new rate; playedMs is kept, so the frame shown may jump.
     void SetFps(std::int32_t fps);
     // Moves the play position on; a step past the end of the pass starts the next pass at 0,

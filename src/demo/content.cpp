@@ -4,12 +4,10 @@
 #include <GL/gl.h>
 
 #include "assets/warning.h"
-#include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/scene_routines.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
-#include "host/loading_screen.h"
-#include "host/program_state.h"
 #include "platform/platform.h"
 
 Texture OpeningPicture;
@@ -21,13 +19,6 @@ Texture BigScreenTextPicture;
 Texture ScrollPicture;
 std::array<Texture, 5> TitlePictures;
 std::array<Texture, 5> TitleMasks;
-std::array<TitleRect, 5> TitleRects = {{
-    {278, 233, 746, 534},
-    {200, 100, 836, 155},
-    {100, 300, 886, 356},
-    {50, 500, 686, 555},
-    {300, 300, 768, 354},
-}};
 
 const std::array<const char*, kSceneCount> SceneFiles = {
     "data/scenes/partyplace.sgo", "data/scenes/00_creditsy.sgo", "data/scenes/02_krzesla.sgo",
@@ -55,20 +46,21 @@ namespace {
 
 constexpr int kSequenceFps = 14;
 
-void EnterBase() { platform::SetWorkingDirectory(BaseDirectory); }
+void EnterBase() { platform::SetWorkingDirectory(Demo.BaseDirectory); }
 
 void ScaleTitleRects() {
-    for (TitleRect& rect : TitleRects) {
-        rect.x1 = static_cast<std::int32_t>(static_cast<float>(rect.x1) * ScreenScale.sx);
-        rect.x2 = static_cast<std::int32_t>(static_cast<float>(rect.x2) * ScreenScale.sx);
-        rect.y1 = static_cast<std::int32_t>(static_cast<float>(rect.y1) * ScreenScale.sy);
-        rect.y2 = static_cast<std::int32_t>(static_cast<float>(rect.y2) * ScreenScale.sy);
+    const ScreenScaleFactors& scale = Demo.ScreenScale;
+    for (TitleRect& rect : Demo.TitleRects) {
+        rect.x1 = static_cast<std::int32_t>(static_cast<float>(rect.x1) * scale.sx);
+        rect.x2 = static_cast<std::int32_t>(static_cast<float>(rect.x2) * scale.sx);
+        rect.y1 = static_cast<std::int32_t>(static_cast<float>(rect.y1) * scale.sy);
+        rect.y2 = static_cast<std::int32_t>(static_cast<float>(rect.y2) * scale.sy);
     }
 }
 
 }  // namespace
 
-void LoadContent() {
+void LoadContent(const ContentLoadHooks& hooks) {
     std::uint64_t mark = platform::ReadTicks();
     // Time since mark, in ms, and a new mark.
     const auto lap = [&mark] {
@@ -77,27 +69,29 @@ void LoadContent() {
         mark = now;
         return ms;
     };
-    ContentLoadTimes = LoadTimes{};
+    LoadTimes& times = Demo.ContentLoadTimes;
+    times = LoadTimes{};
 
     ScaleTitleRects();
     EnterBase();
     OpeningPicture.Load(kOpeningPicturePath);
     SceneRoutines = AllSceneRoutines();
     SetUpLighting();
-    ContentLoadTimes.picturesMs += lap();
+    times.picturesMs += lap();
 
     for (int k = 0; k < kSequenceCount; ++k) {
         EnterBase();
         ScreenSequences[k].Load(SequenceSources[k].prefix, kSequenceExtension,
-                                SequenceSources[k].frameCount, kSequenceDigits);
+                                SequenceSources[k].frameCount, kSequenceDigits,
+                                hooks.sequenceFrameLoaded);
         ScreenSequences[k].SetFps(kSequenceFps);
     }
-    ContentLoadTimes.sequencesMs = lap();
+    times.sequencesMs = lap();
     for (int s = 0; s < kSceneCount; ++s) {
         EnterBase();
         Scenes[s].Load(SceneFiles[s]);
     }
-    ContentLoadTimes.scenesMs = lap();
+    times.scenesMs = lap();
     for (int r = 0; r < kCameraRouteCount; ++r) {
         EnterBase();
         if (platform::SetWorkingDirectory(CameraRouteFolders[r])) {
@@ -106,8 +100,8 @@ void LoadContent() {
             Warn("camera", CameraRouteFolders[r], "route folder is missing");
         }
     }
-    ContentLoadTimes.cameraRoutesMs = lap();
-    EndLoadingScreen();
+    times.cameraRoutesMs = lap();
+    if (hooks.scenesAndRoutesLoaded) hooks.scenesAndRoutesLoaded();
 
     Texture* late[] = {&IntroScreenPicture, &BigScreenTextPicture, &ScrollPicture,
                        &TitlePictures[0],   &TitlePictures[1],     &TitlePictures[2],
@@ -118,8 +112,8 @@ void LoadContent() {
         EnterBase();
         late[i]->Load(LatePicturePaths[i]);
     }
-    ContentLoadTimes.picturesMs += lap();
-    ShowClock.Start();
+    times.picturesMs += lap();
+    Demo.ShowClock.Start();
 }
 
 void SetUpLighting() {

@@ -1,20 +1,17 @@
 // The show's content: every picture, picture sequence, scene and camera route, loaded once in a
-// fixed order before the first frame; the light; the routine table; the title rectangles; and
-// the clock's start. The objects live until the program ends.
+// fixed order before the first frame; the light; the routine table; the title rectangles'
+// rescaling; and the clock's start. The objects live until the program ends. Loading reports its
+// progress only through the hooks its caller hands in.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "anim/camera_route.h"
 #include "assets/image_sequence.h"
 #include "assets/texture.h"
 #include "scene/scene.h"
-
-// A title's rectangle (x1, y1)-(x2, y2): authored for 1024x768, screen pixels after loading.
-struct TitleRect {
-    std::int32_t x1, y1, x2, y2;
-};
 
 enum SceneIndex {
     kPartyPlace,
@@ -37,7 +34,6 @@ extern Texture BigScreenTextPicture;
 extern Texture ScrollPicture;
 extern std::array<Texture, 5> TitlePictures;
 extern std::array<Texture, 5> TitleMasks;
-extern std::array<TitleRect, 5> TitleRects;
 
 // Where each content file lives, in the order LoadContent reads it (for --check as well).
 extern const std::array<const char*, kSceneCount> SceneFiles;
@@ -52,5 +48,12 @@ inline constexpr const char* kSequenceExtension = "jpg";
 constexpr const char* kOpeningPicturePath = "data/2d/progress40.jpg";
 extern const std::array<const char*, 13> LatePicturePaths;  // intro, text, scroll, titles, masks
 
-void LoadContent();
+// What LoadContent tells its caller on the way; either may be empty.
+struct ContentLoadHooks {
+    std::function<void()> sequenceFrameLoaded;  // after each picture-sequence frame (440)
+    // Once the sequences, scenes and camera routes are in, before the remaining pictures.
+    std::function<void()> scenesAndRoutesLoaded;
+};
+
+void LoadContent(const ContentLoadHooks& hooks);
 void SetUpLighting();

@@ -3,8 +3,6 @@
 
 #include <utility>
 
-DemoClock ShowClock;
-
 DemoClock::DemoClock(TickReader readTicks, std::uint64_t ticksPerSecond) {
     SetTickSource(std::move(readTicks), ticksPerSecond);
 }

@@ -1,5 +1,5 @@
 // The show's only time source: milliseconds since the end of loading, accumulated from the
-// differences of a tick counter. Held (reads 0) until Start. One instance, ShowClock.
+// differences of a tick counter. Held (reads 0) until Start. One instance, Demo.ShowClock.
 // The tick source is replaceable, so tests and the off-screen renderer can step it exactly.
 #pragma once
 
@@ -23,8 +23,6 @@ class DemoClock {
     float Now();
     // Milliseconds since the previous Step (the first Step after Start: since Start).
     float Step();
-    // The show time of the last reading, without reading again.
-    float LastNowMs() const { return elapsedMs_; }
 
   private:
     TickReader readTicks_;
@@ -35,5 +33,3 @@ class DemoClock {
     float ticksPerSecond_ = 0.0f;
     std::uint8_t held_ = 2;
 };
-
-extern DemoClock ShowClock;

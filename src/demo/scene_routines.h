@@ -7,8 +7,6 @@
 
 #include "demo/timeline.h"
 
-extern bool MusicStarted;
-
 std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines();
 
 // The hall's big screen with the bound texture.

@@ -1,12 +1,13 @@
-// One frame of the show: clock, scene dispatch, overlays, and the base state for the next.
+// One frame of the show: the update (clock, routine choice, the routine's and the beats' state),
+// then the draw (the routine, the overlays).
 #include "demo/timeline.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
 
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/overlays.h"
-#include "host/program_state.h"
 
 std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines{};
 const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes = {
@@ -19,42 +20,47 @@ int FindSceneRoutine(float nowMs) {
     return -1;
 }
 
-void DrawFrame() {
-    const float stepMs = ShowClock.Step();
-    const float nowMs = ShowClock.Now();
-
-    const int routine = FindSceneRoutine(nowMs);
-    if (routine >= 0 && SceneRoutines[routine]) {
-        SceneRoutines[routine](nowMs - static_cast<float>(SceneStartTimes[routine]), stepMs);
+FrameState UpdateFrame() {
+    FrameState frame;
+    frame.stepMs = Demo.ShowClock.Step();
+    frame.nowMs = Demo.ShowClock.Now();
+    frame.routine = FindSceneRoutine(frame.nowMs);
+    if (frame.routine >= 0) {
+        frame.sceneMs = frame.nowMs - static_cast<float>(SceneStartTimes[frame.routine]);
+        if (SceneRoutines[frame.routine].update) {
+            SceneRoutines[frame.routine].update(frame.sceneMs, frame.stepMs);
+        }
     }
+    UpdateBeatFlashes(frame.nowMs, frame.stepMs);
+    // After the beats, so a flash triggered in this frame is first drawn at 0.6 - stepMs / 100.
+    Demo.BeatFlash.Decay(frame.stepMs / 100.0f);
+    return frame;
+}
 
-    DrawTimedFlashes(nowMs);
-    glEnable(GL_TEXTURE_2D);
-    DrawTitles(nowMs);
-    glEnable(GL_TEXTURE_2D);
-    UpdateBeatFlashes(nowMs, stepMs);
-    SetViewport2D();
-    BeatFlash.Draw(static_cast<std::uint32_t>(DisplayMode.width),
-                   static_cast<std::uint32_t>(DisplayMode.height), stepMs / 100.0f);
-
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+void DrawFrame(const FrameState& frame) {
+    if (frame.routine >= 0 && SceneRoutines[frame.routine].draw) {
+        SceneRoutines[frame.routine].draw(frame.sceneMs);
+    }
+    DrawTimedFlashes(frame.nowMs);
+    DrawTitles(frame.nowMs);
+    // The last pass: it leaves the state the next frame's routine starts in.
+    Demo.BeatFlash.Draw(static_cast<std::uint32_t>(Demo.DisplayMode.width),
+                        static_cast<std::uint32_t>(Demo.DisplayMode.height));
 }
 
 BandViewport LetterboxBand() {
-    const int y = static_cast<int>(50.0f * ScreenScale.sy);
-    const int height = static_cast<int>(668.0f * ScreenScale.sy);
-    return BandViewport{0, y, DisplayMode.width, height};
+    const int y = static_cast<int>(50.0f * Demo.ScreenScale.sy);
+    const int height = static_cast<int>(668.0f * Demo.ScreenScale.sy);
+    return BandViewport{0, y, Demo.DisplayMode.width, height};
 }
 
 void SetViewport3D() {
     const BandViewport band = LetterboxBand();
     glViewport(band.x, band.y, band.width, band.height);
-    const double width = static_cast<std::uint32_t>(DisplayMode.width);
-    const double height = static_cast<std::uint32_t>(DisplayMode.height);
+    const double width = static_cast<std::uint32_t>(Demo.DisplayMode.width);
+    const double height = static_cast<std::uint32_t>(Demo.DisplayMode.height);
     // H - 100 * sy is the band's untruncated height, so the aspect is the band's own.
-    const double bandHeight = height - 100.0f * ScreenScale.sy;
+    const double bandHeight = height - 100.0f * Demo.ScreenScale.sy;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(45.0, bandHeight > 0.0 ? width / bandHeight : 1.0, 0.01f, 100.0);
@@ -68,8 +74,8 @@ void SetViewport2D() {
     glViewport(band.x, band.y, band.width, band.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, static_cast<std::uint32_t>(DisplayMode.width),
-               static_cast<std::uint32_t>(DisplayMode.height), 0.0);
+    gluOrtho2D(0.0, static_cast<std::uint32_t>(Demo.DisplayMode.width),
+               static_cast<std::uint32_t>(Demo.DisplayMode.height), 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);

@@ -14,9 +14,9 @@
 #include "assets/mp3_frames.h"
 #include "assets/warning.h"
 #include "demo/content.h"
+#include "demo/demo_state.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
-#include "host/program_state.h"
 #include "scene/scene.h"
 
 namespace fs = std::filesystem;

@@ -4,12 +4,10 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include <tuple>
+
 #include "demo/content.h"
 #include "host/loading_screen.h"
-
-std::int32_t WindowActive = 1;
-std::int32_t KeyStates[256] = {};
-bool QuitPosted = false;
 
 namespace {
 
@@ -21,7 +19,32 @@ bool FailAfterTeardown(const char* text) {
     return false;
 }
 
+// A wanted value of 0 takes any; an offered value of 0 was not reported and rules nothing out.
+bool Fits(int offered, int wanted) { return offered == 0 || wanted == 0 || offered == wanted; }
+
+void ClearBothBuffers() {
+    for (int i = 0; i < 2; ++i) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        platform::SwapGLBuffers();
+    }
+}
+
 }  // namespace
+
+std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::VideoMode>& offered,
+                                                    const platform::VideoMode& wanted) {
+    std::optional<platform::VideoMode> best;
+    for (const platform::VideoMode& mode : offered) {
+        if (mode.width != wanted.width || mode.height != wanted.height) continue;
+        if (!Fits(mode.bitsPerPixel, wanted.bitsPerPixel)) continue;
+        if (!Fits(mode.refreshRate, wanted.refreshRate)) continue;
+        if (!best || std::tie(mode.bitsPerPixel, mode.refreshRate) >
+                         std::tie(best->bitsPerPixel, best->refreshRate)) {
+            best = mode;
+        }
+    }
+    return best;
+}
 
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
                           int refreshRate, const WindowSettings& settings) {
@@ -33,13 +56,17 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     if (!platform::CreateGLWindow(title, width, height, settings.kind == WindowKind::Offscreen)) {
         return FailAfterTeardown("Window Creation Error.");
     }
-    if (settings.kind == WindowKind::Fullscreen &&
-        !platform::SwitchDisplayMode({width, height, bitsPerPixel, refreshRate})) {
-        // The mode was not changed: take the window away, then tell the user on the desktop.
-        platform::DestroyGLWindow();
-        platform::ShowErrorBox("Unable To Run In Fullscreen!");
-        platform::ShowErrorBox("Program Will Now Quit");
-        return false;
+    if (settings.kind == WindowKind::Fullscreen) {
+        // Exactly the chosen mode, never a neighbour the display would offer in its place.
+        const std::optional<platform::VideoMode> mode = MatchDisplayMode(
+            platform::ListDisplayModes(), {width, height, bitsPerPixel, refreshRate});
+        if (!mode || !platform::SwitchDisplayMode(*mode)) {
+            // The mode was not changed: take the window away, then tell the user on the desktop.
+            platform::DestroyGLWindow();
+            platform::ShowErrorBox("Unable To Run In Fullscreen!");
+            platform::ShowErrorBox("Program Will Now Quit");
+            return false;
+        }
     }
     if (pointerManaged) platform::ShowPointer(false);
     platform::DisableScreenSaver();
@@ -77,10 +104,7 @@ void ResizeViewport(int width, int height) {
     gluPerspective(45.0, aspect, 0.01f, 100.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
-    for (int i = 0; i < 2; ++i) {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        platform::SwapGLBuffers();
-    }
+    ClearBothBuffers();
 }
 
 bool SetBaseGLState() {
@@ -90,25 +114,30 @@ bool SetBaseGLState() {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    LoadContent();
+    // The loading screen follows the load: a step per sequence frame, its end before the last
+    // pictures.
+    LoadContent(ContentLoadHooks{AdvanceLoadingScreen, EndLoadingScreen});
     return true;
 }
 
 void MainWindowProc(const platform::Event& event) {
     switch (event.kind) {
         case platform::EventKind::Minimised:
-            WindowActive = 0;
+            Host.WindowActive = 0;
             break;
         case platform::EventKind::Restored:
-            WindowActive = 1;
+            Host.WindowActive = 1;
             break;
         case platform::EventKind::CloseRequest:
-            QuitPosted = true;
+            Host.QuitPosted = true;
             break;
         case platform::EventKind::KeyDown:
         case platform::EventKind::KeyUp:
             if (event.key >= 0 && event.key < 256) {
-                KeyStates[event.key] = event.kind == platform::EventKind::KeyDown ? 1 : 0;
+                Host.KeyStates[event.key] = event.kind == platform::EventKind::KeyDown ? 1 : 0;
+            }
+            if (event.kind == platform::EventKind::KeyDown && event.key == kEscapeKey) {
+                Host.EscapePressed = true;
             }
             break;
         case platform::EventKind::Resized:

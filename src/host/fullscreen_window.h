@@ -1,10 +1,13 @@
 // The one window of the show: display-mode switch, borderless window with its GL context, the
 // loading screen and content loading before it returns, the window procedure that keeps the
-// input state, and the teardown that restores the desktop.
+// input state (in Host, host/host_state.h), and the teardown that restores the desktop.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
+#include "host/host_state.h"
 #include "platform/platform.h"
 
 enum class WindowKind {
@@ -18,9 +21,14 @@ struct WindowSettings {
     int loadingPauseMs = 1000;  // how long the loading screen's background stands alone
 };
 
-extern std::int32_t WindowActive;    // 1 while the window is not minimised
-extern std::int32_t KeyStates[256];  // 1 between a key's down and up events
-extern bool QuitPosted;              // set by a close request; ends the main loop
+inline constexpr int kEscapeKey = 27;
+
+// The display's mode that the switch uses for the wanted one: same width and height, and the
+// same depth and refresh rate wherever both the wanted mode and the display's give them (0 is
+// "any" in the wanted mode, "not reported" in the display's). Of several, the highest depth, then
+// the highest refresh rate. Nothing when the display has no such mode.
+std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::VideoMode>& offered,
+                                                    const platform::VideoMode& wanted);
 
 // Opens the window and loads all content; false after a failure that was reported to the user.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,

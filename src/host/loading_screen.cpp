@@ -7,8 +7,7 @@
 #include <thread>
 
 #include "assets/image_buffer.h"
-
-std::int32_t ProgressCount = 0;
+#include "host/host_state.h"
 
 namespace {
 
@@ -47,8 +46,8 @@ int ProgressPictureIndex(std::int32_t count) {
 void BeginLoadingScreen(int pauseMs) {
     const platform::Bitmap background =
         LoadBitmap(kLoadingBackgroundPath, kLoadingBackgroundWidth, kLoadingBackgroundHeight);
-    Draw(background, 0, 0, static_cast<int>(static_cast<std::uint32_t>(DisplayMode.width)),
-         static_cast<int>(static_cast<std::uint32_t>(DisplayMode.height)));
+    Draw(background, 0, 0, static_cast<int>(static_cast<std::uint32_t>(Demo.DisplayMode.width)),
+         static_cast<int>(static_cast<std::uint32_t>(Demo.DisplayMode.height)));
     // All progress pictures are decoded now, so that a step never touches a file.
     for (int i = 0; i < kProgressPictureCount; ++i) {
         screen.progress[i] =
@@ -61,11 +60,11 @@ void BeginLoadingScreen(int pauseMs) {
 
 void AdvanceLoadingScreen() {
     if (screen.begun) {
-        const PixelRect rect = ProgressRect(ScreenScale);
-        Draw(screen.progress[ProgressPictureIndex(ProgressCount)], rect.x, rect.y, rect.width,
+        const PixelRect rect = ProgressRect(Demo.ScreenScale);
+        Draw(screen.progress[ProgressPictureIndex(Host.ProgressCount)], rect.x, rect.y, rect.width,
              rect.height);
     }
-    ++ProgressCount;
+    ++Host.ProgressCount;
 }
 
 void EndLoadingScreen() {

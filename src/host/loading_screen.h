@@ -2,14 +2,15 @@
 // the window (not through the show's GL state) once at set-up and once per progress step.
 // Lifecycle: BeginLoadingScreen after the GL context is current, one AdvanceLoadingScreen per
 // picture-sequence frame loaded (440 in the show), EndLoadingScreen when sequences, scenes and
-// camera routes are in. Advancing without a begun screen only counts the step.
+// camera routes are in: SetBaseGLState hands both to LoadContent as its hooks. Advancing without
+// a begun screen only counts the step (Host.ProgressCount).
 // Pictures are read relative to the working directory the program was started in.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "host/program_state.h"
+#include "demo/demo_state.h"
 
 constexpr int kProgressTotal = 440;        // the frames of the four picture sequences
 constexpr int kProgressPictureCount = 21;  // data/2d/prct0.jpg, prct2.jpg, ... prct40.jpg
@@ -22,13 +23,11 @@ constexpr int kProgressPictureSize = 96;
 // "data/2d/prct<2 * index>.jpg" for index 0 to 20.
 std::string ProgressPicturePath(int index);
 
-extern std::int32_t ProgressCount;  // steps taken so far; never reset
-
 // Loads the pictures, draws the background over the DisplayMode's size and waits pauseMs.
 void BeginLoadingScreen(int pauseMs = 1000);
-// Draws the progress picture for the current count, then counts the step.
+// Draws the progress picture for Host.ProgressCount, then counts the step.
 void AdvanceLoadingScreen();
-// Frees the pictures; the last drawn screen stays on the window until the show draws.
+// Frees the pictures and leaves the window black until the show draws.
 void EndLoadingScreen();
 
 // A rectangle in window pixels, top-left origin.

@@ -81,27 +81,34 @@ platform::Bitmap LoadDialogPicture() {
     return LoadBitmap(kDialogPicturePath, kDialogPictureWidth, kDialogPictureHeight);
 }
 
-int RunDisplayModeDialog() {
-    std::vector<std::string> entries;
-    for (const platform::VideoMode& mode : platform::ListDisplayModes()) {
-        entries.push_back(FormatModeEntry(mode));
+ModeList MakeModeList(const std::vector<platform::VideoMode>& modes,
+                      const std::optional<platform::VideoMode>& desktop) {
+    ModeList list;
+    for (const platform::VideoMode& mode : modes) list.entries.push_back(FormatModeEntry(mode));
+    SortModeEntries(list.entries);
+    if (desktop) {
+        list.preselected = FindModeEntry(list.entries, FormatModeEntry(*desktop)).value_or(-1);
     }
-    SortModeEntries(entries);
+    return list;
+}
 
-    int preselected = -1;
+int RunDisplayModeDialog() {
+    return RunDisplayModeDialog(platform::ListDisplayModes(), platform::DesktopDisplayMode());
+}
+
+int RunDisplayModeDialog(const std::vector<platform::VideoMode>& modes,
+                         const std::optional<platform::VideoMode>& desktop) {
+    const ModeList list = MakeModeList(modes, desktop);
     DialogOrigin origin{-1, -1};
-    if (const std::optional<platform::VideoMode> desktop = platform::DesktopDisplayMode()) {
-        preselected = FindModeEntry(entries, FormatModeEntry(*desktop)).value_or(-1);
-        origin = ModeDialogOrigin(desktop->width, desktop->height);
-    }
+    if (desktop) origin = ModeDialogOrigin(desktop->width, desktop->height);
 
     const platform::Bitmap picture = LoadDialogPicture();
     const std::optional<int> chosen =
-        platform::RunModeDialog(picture, entries, preselected, origin.x, origin.y);
-    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(entries.size())) return 0;
+        platform::RunModeDialog(picture, list.entries, list.preselected, origin.x, origin.y);
+    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(list.entries.size())) return 0;
 
     char text[kEntryBufferSize];
-    std::snprintf(text, sizeof text, "%s", entries[*chosen].c_str());
-    ParseModeEntry(text, DisplayMode);
+    std::snprintf(text, sizeof text, "%s", list.entries[*chosen].c_str());
+    ParseModeEntry(text, Demo.DisplayMode);
     return 1;
 }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/program_state.h"
+#include "demo/demo_state.h"
 #include "platform/platform.h"
 
 // The dialog picture and its size; the picture is shown at the dialog's top-left corner.
@@ -48,7 +48,21 @@ DialogOrigin ModeDialogOrigin(int screenWidth, int screenHeight);
 // once. The dialog shows an empty picture area for the first and scales the second.
 platform::Bitmap LoadDialogPicture();
 
+// The dialog's list over the given modes: their entries in list order, and the entry of the
+// desktop's mode (found with FindModeEntry from index 0) to preselect, -1 when there is no
+// desktop mode or no entry for it.
+struct ModeList {
+    std::vector<std::string> entries;
+    int preselected = -1;
+};
+ModeList MakeModeList(const std::vector<platform::VideoMode>& modes,
+                      const std::optional<platform::VideoMode>& desktop);
+
 // Runs the modal dialog over every mode of the default display, with the desktop's mode
 // preselected. OK fills DisplayMode and returns 1; Cancel or Escape returns 0 and leaves it alone.
 // Needs InitVideo and a display (platform::CanShowDialog).
 int RunDisplayModeDialog();
+// The same over the given modes and desktop mode instead of the display's own; the dialog goes
+// where the desktop's size puts it (the screen's centre without a desktop mode).
+int RunDisplayModeDialog(const std::vector<platform::VideoMode>& modes,
+                         const std::optional<platform::VideoMode>& desktop);

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
+#include "demo/scene_routines.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
-#include "host/program_state.h"
 #include "platform/platform.h"
 
 namespace {
@@ -31,15 +31,16 @@ bool QuitRequested() {
 }  // namespace
 
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
-                     const FrameConsumer& consume) {
+                     const FrameConsumer& consume, std::int64_t* musicStartFrame) {
+    if (musicStartFrame) *musicStartFrame = -1;
     if (!platform::InitVideo(true)) {
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return 1;
     }
-    DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
+    Demo.DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
     ComputeScreenScale();
     manualTicks = 0;
-    ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
+    Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
@@ -55,6 +56,9 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
             status = 1;
         } else {
+            // Black, as the window is after loading: the opening and closing routines do not clear,
+            // and the first frame drawn may be any.
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             std::vector<std::uint8_t> rgb;
             FrameTimeLog renderTimes;
             double readBackMs = 0.0;
@@ -68,14 +72,20 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     status = kInterruptedStatus;
                     break;
                 }
+                const bool musicWasStarted = Demo.MusicStarted;
+                const FrameState state = UpdateFrame();
+                if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
+                    *musicStartFrame = frame;
+                // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+                const bool read = wanted(frame, showMs);
+                if (!read && !settings.drawEveryFrame) continue;
                 const std::uint64_t drawStart = platform::ReadTicks();
-                DrawFrame();
+                DrawFrame(state);
                 if (settings.stats) {
                     glFinish();  // count the rendering itself, not just handing it to the driver
-                    renderTimes.Record(FindSceneRoutine(ShowClock.LastNowMs()),
-                                       TicksToMs(drawStart, platform::ReadTicks()));
+                    renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
                 }
-                if (!wanted(frame, showMs)) continue;
+                if (!read) continue;
                 const std::uint64_t readStart = platform::ReadTicks();
                 target.ReadPixels(rgb);
                 readBackMs += TicksToMs(readStart, platform::ReadTicks());
@@ -83,7 +93,7 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 if (!consume(frame, showMs, rgb)) break;
             }
             if (settings.stats) {
-                PrintLoadTimes(stdout, ContentLoadTimes);
+                PrintLoadTimes(stdout, Demo.ContentLoadTimes);
                 std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
                             readBackFrames ? readBackMs / readBackFrames : 0.0,
                             static_cast<long long>(readBackFrames));
@@ -121,8 +131,12 @@ int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> tim
         return next < timesMs.size();
     };
     if (timesMs.empty()) return 0;
-    std::error_code error;
-    std::filesystem::create_directories(outDir, error);
+    const std::string problem = platform::PrepareOutputFolder(outDir);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "partyplace: cannot write stills into %s: %s\n", outDir.c_str(),
+                     problem.c_str());
+        return 1;
+    }
     const int status = RunOffscreenShow(settings, wanted, consume);
     return status != 0 ? status : (writeFailed ? 1 : 0);
 }

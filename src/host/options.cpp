@@ -15,7 +15,7 @@ std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
     platform::VideoMode mode;
     mode.width = std::stoi(match[1]);
     mode.height = std::stoi(match[2]);
-    mode.bitsPerPixel = match[3].matched ? std::stoi(match[3]) : 32;
+    mode.bitsPerPixel = match[3].matched ? std::stoi(match[3]) : 0;
     mode.refreshRate = match[4].matched ? std::stoi(match[4]) : 0;
     if (mode.width < 64 || mode.height < 64 || mode.width > 16384 || mode.height > 16384) {
         return std::nullopt;
@@ -62,8 +62,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
 
     std::string modeText;
     app.add_option("--mode", modeText,
-                   "Play in this display mode and skip the mode dialog: WxH[xBPP][@HZ], "
-                   "for example 1024x768 or 1280x1024x32@60");
+                   "Play in exactly this display mode and skip the mode dialog: WxH[xBPP][@HZ], "
+                   "for example 1024x768 (the best depth and refresh rate of that size) or "
+                   "1280x1024x24@60; a mode the display does not have is refused");
     app.add_flag("--windowed", options.windowed,
                  "Play in a window of the mode's size instead of switching the display mode "
                  "(same picture and timing)");
@@ -106,7 +107,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (!modeText.empty()) {
         options.mode = ParseModeOption(modeText);
         if (!options.mode)
-            return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x32@60");
+            return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x24@60");
     }
     if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
         return BadValue("--size", sizeText, "a size like 1024x768");

@@ -28,6 +28,7 @@ struct Options {
 bool ParseSizeOption(const std::string& text, int& width, int& height);
 
 // Parses "WxH", "WxHxBPP", "WxH@HZ" or "WxHxBPP@HZ"; nothing when the text is not one of them.
+// A depth or refresh rate left out is 0: any.
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text);
 
 // Fills options from the command line. Returns an exit status when the program should end at

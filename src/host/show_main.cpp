@@ -6,13 +6,13 @@
 
 #include "assets/warning.h"
 #include "demo/demo_clock.h"
+#include "demo/demo_state.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
-#include "host/program_state.h"
 #include "host/split_module_path.h"
 #include "host/video_capture.h"
 #include "platform/platform.h"
@@ -21,32 +21,34 @@ namespace {
 
 constexpr int kMixRateHz = 44000;
 constexpr int kSoundChannels = 22;
-constexpr int kEscape = 27;
 
 void RecordBaseDirectory() {
     std::string path = platform::ModulePath();
     std::string folder;
     std::string fileName;
     SplitModulePath(path, folder, fileName);
-    BaseDirectory = folder;
+    Demo.BaseDirectory = folder;
     // Every content path is relative to the program's folder; entering it here means the show
     // finds its data wherever it was started from.
-    if (!BaseDirectory.empty()) platform::SetWorkingDirectory(BaseDirectory);
+    if (!Demo.BaseDirectory.empty()) platform::SetWorkingDirectory(Demo.BaseDirectory);
 }
 
-void OpenMusicStream() {
+// Returns the tick reading taken as the sound device opened (0 without a device).
+std::uint64_t OpenMusicStream() {
     if (!platform::OpenAudio(kMixRateHz, kSoundChannels)) {
         Warn("sound", "(device)", "no sound device; the show plays silently");
-        return;
+        return 0;
     }
-    MusicStream = platform::OpenMusic(kMusicPath);
-    if (!MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    const std::uint64_t deviceOpenTicks = platform::ReadTicks();
+    Demo.MusicStream = platform::OpenMusic(kMusicPath);
+    if (!Demo.MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    return deviceOpenTicks;
 }
 
 void CloseMusicStream() {
-    platform::HaltMusic(MusicStream);
-    platform::FreeMusic(MusicStream);
-    MusicStream = nullptr;
+    platform::HaltMusic(Demo.MusicStream);
+    platform::FreeMusic(Demo.MusicStream);
+    Demo.MusicStream = nullptr;
     platform::CloseAudio();
 }
 
@@ -57,8 +59,9 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 // when the user cancelled the dialog.
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
-    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 32, 0});
-    DisplayMode = DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
+    Demo.DisplayMode =
+        DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
     return true;
 }
 
@@ -69,25 +72,65 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
             options.fps, options.stats};
 }
 
-// frameLog: where frame times go (--stats), or null.
-void RunMainLoop(FrameTimeLog* frameLog) {
-    std::uint64_t lastFrameEnd = platform::ReadTicks();
+// What --stats reports of the main loop: frame times by routine, and the frame that started the
+// music, placed on the tick counter from the sound device's opening and on the show's clock.
+class LoopStats {
+  public:
+    LoopStats(std::uint64_t deviceOpenTicks, bool musicPlayable)
+        : deviceOpenTicks_(deviceOpenTicks), lastFrameEnd_(platform::ReadTicks()) {
+        musicStart_.playable = musicPlayable;
+    }
+
+    void BeginFrame() {
+        frameStart_ = platform::ReadTicks();
+        musicWasStarted_ = Demo.MusicStarted;
+    }
+
+    void EndFrame(const FrameState& frame) {
+        if (Demo.MusicStarted && !musicWasStarted_) {
+            musicStart_.started = true;
+            musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
+            musicStart_.showMs = frame.nowMs;
+            musicStart_.previousFrameShowMs = previousFrameShowMs_;
+        }
+        previousFrameShowMs_ = frame.nowMs;
+        const std::uint64_t now = platform::ReadTicks();
+        frames_.Record(frame.routine, TicksToMs(lastFrameEnd_, now));
+        lastFrameEnd_ = now;
+    }
+
+    void Print(std::FILE* out) const {
+        PrintMusicStart(out, musicStart_);
+        frames_.Print(out);
+    }
+
+  private:
+    std::uint64_t deviceOpenTicks_;
+    std::uint64_t lastFrameEnd_;
+    std::uint64_t frameStart_ = 0;
+    float previousFrameShowMs_ = 0.0f;
+    bool musicWasStarted_ = false;
+    FrameTimeLog frames_;
+    MusicStartTime musicStart_;
+};
+
+// stats: where frame times and the music start go (--stats), or null.
+void RunMainLoop(LoopStats* stats) {
     for (;;) {
         platform::Event event;
         if (platform::PollEvent(event)) {
             MainWindowProc(event);
-            if (QuitPosted) return;
+            if (Host.QuitPosted) return;
             continue;
         }
-        if (WindowActive == 0) continue;
-        if (KeyStates[kEscape] != 0) return;
-        DrawFrame();
+        if (Host.WindowActive == 0) continue;
+        // The press, not the held key: a tap's release may already be handled by now.
+        if (Host.EscapePressed) return;
+        if (stats) stats->BeginFrame();
+        const FrameState frame = UpdateFrame();
+        DrawFrame(frame);
         platform::SwapGLBuffers();
-        if (frameLog) {
-            const std::uint64_t now = platform::ReadTicks();
-            frameLog->Record(FindSceneRoutine(ShowClock.LastNowMs()), TicksToMs(lastFrameEnd, now));
-            lastFrameEnd = now;
-        }
+        if (stats) stats->EndFrame(frame);
     }
 }
 
@@ -109,7 +152,7 @@ int ShowMain(const Options& options) {
         settings.outputPath = options.capturePath;
         return CaptureVideo(settings);
     }
-    OpenMusicStream();
+    const std::uint64_t deviceOpenTicks = OpenMusicStream();
     if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
         std::fprintf(
             stderr, "partyplace: no display to show on; --shot and --capture render without one\n");
@@ -120,19 +163,21 @@ int ShowMain(const Options& options) {
         ComputeScreenScale();
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
-        if (!OpenFullscreenWindow("OpenGL", DisplayMode.width, DisplayMode.height,
-                                  DisplayMode.bitsPerPixel, DisplayMode.refreshRate, settings)) {
+        if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
+                                  Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
+                                  settings)) {
+            // Its box has told the user; a show that could not be shown is a failure.
             CloseMusicStream();
-            return 0;
+            return 1;
         }
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
-        FrameTimeLog frameLog;
-        RunMainLoop(options.stats ? &frameLog : nullptr);
+        LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
+        RunMainLoop(options.stats ? &stats : nullptr);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
-            PrintLoadTimes(stdout, ContentLoadTimes);
-            frameLog.Print(stdout);
+            PrintLoadTimes(stdout, Demo.ContentLoadTimes);
+            stats.Print(stdout);
         }
     }
     CloseMusicStream();

@@ -1,4 +1,5 @@
-// Helper programs fed through a pipe: the encoder that --capture streams frames into.
+// Helper programs: the encoder that --capture streams frames into through a pipe, and the
+// muxer run after it.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -94,5 +95,11 @@ int ChildInput::Finish() {
 }
 
 ChildInput::~ChildInput() { Finish(); }
+
+int RunProgram(const std::vector<std::string>& argv, const std::string& logPath) {
+    ChildInput program;
+    if (!program.Start(argv, logPath)) return -1;
+    return program.Finish();  // its input closes at once: it reads none
+}
 
 }  // namespace platform

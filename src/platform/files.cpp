@@ -1,11 +1,15 @@
 // Program folder, working directory and exclusive read-only files on POSIX: /proc/self/exe,
 // chdir/getcwd, and open + flock(LOCK_EX|LOCK_NB) so that a second reader of a held file fails.
+// Output folders and files are tried with mkdir and open before anything is written to them.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/platform.h"
@@ -33,6 +37,38 @@ std::string WorkingDirectory() {
         buffer.resize(buffer.size() * 2);
     }
     return buffer.data();
+}
+
+std::string PrepareOutputFolder(const std::string& path) {
+    // mkdir -p: every missing folder on the way, from the top down.
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string folder = path.substr(0, end);
+        if (!folder.empty() && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+            return std::strerror(errno);
+        }
+        if (end == std::string::npos) break;
+    }
+    // A file of that name, or a folder the system will not write in, fails here.
+    std::string probe = path + "/.partyplace_XXXXXX";
+    const int fd = mkstemp(probe.data());
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    unlink(probe.c_str());
+    return {};
+}
+
+std::string ProbeOutputFile(const std::string& path) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        close(fd);
+        unlink(path.c_str());
+        return {};
+    }
+    if (errno != EEXIST) return std::strerror(errno);
+    fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) return std::strerror(errno);
+    close(fd);
+    return {};
 }
 
 File::~File() { Close(); }

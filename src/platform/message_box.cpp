@@ -27,8 +27,14 @@ bool ShowGtkErrorBox(const char* text) {
 
 void ShowErrorBox(const char* text) {
     std::fprintf(stderr, "ERROR: %s\n", text);
-    // Only with a real display: SDL's dummy and offscreen drivers have no message boxes.
     const std::string driver = VideoDriverName();
+    // A failed window is torn down before its box, video included: the box then comes from GTK,
+    // which finds the display itself (or, without one, shows nothing).
+    if (driver.empty()) {
+        ShowGtkErrorBox(text);
+        return;
+    }
+    // Only with a real display: SDL's dummy and offscreen drivers have no message boxes.
     if (driver != "x11" && driver != "wayland") return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr) == 0) return;
     ShowGtkErrorBox(text);

@@ -167,6 +167,25 @@ void StretchBlit(const Bitmap& source, int srcX, int srcY, int srcWidth, int src
     PresentCanvas(window);
 }
 
-void EndBlitting() { canvas = Bitmap{}; }
+void EndBlitting() {
+    canvas = Bitmap{};
+    // The show draws only its band, so what the loading screen left in the bars would stay there
+    // for the whole show: both buffers go black before the first frame.
+    SDL_Window* window = PlatformWindow();
+    if (window == nullptr || SDL_GL_GetCurrentContext() == nullptr) return;
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    {
+        WindowFramebufferBinding windowFramebuffer;
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glDrawBuffer(GL_BACK);
+        for (int i = 0; i < 2; ++i) {
+            glClear(GL_COLOR_BUFFER_BIT);
+            SDL_GL_SwapWindow(window);
+        }
+    }
+    glPopAttrib();
+}
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // the rest of the program sees just this header, which is plain C++17.
 //
 // What a port must supply, by job:
-//   files.cpp         program folder, working directory, exclusive read-only files
+//   files.cpp         program folder, working directory, exclusive read-only files, output
+//                     folders and files checked before anything is written
 //   ticks.cpp         monotonic 10 MHz tick counter
 //   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
 //                     pointer, screen saver, off-screen render target
@@ -12,6 +13,7 @@
 //   sound.cpp         the music stream
 //   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
 //   mode_dialog.cpp   the modal display-mode chooser
+//   child_input.cpp   helper programs: the video encoder fed through a pipe, then the muxer
 // Lifecycle: InitVideo before any window or mode query; OpenAudio before OpenMusic. Everything
 // is released by its Close/Destroy/Quit counterpart, which is safe to call when nothing was made.
 #pragma once
@@ -53,6 +55,15 @@ class File {
     int fd_ = -1;
 };
 
+// ---- output files ---------------------------------------------------------------------------
+
+// Makes the folder and any missing parents, then creates and removes a file in it. Empty when
+// files can be written there, otherwise the system's reason ("Not a directory").
+std::string PrepareOutputFolder(const std::string& path);
+// Whether the file can be written: created and removed again when it does not exist, opened for
+// writing (not changed) when it does. Empty when it can, otherwise the system's reason.
+std::string ProbeOutputFile(const std::string& path);
+
 // ---- ticks ----------------------------------------------------------------------------------
 
 constexpr std::uint64_t kTicksPerSecond = 10'000'000;  // 10 MHz, like a performance counter
@@ -80,7 +91,8 @@ std::string VideoDriverName();
 // Creates the (not yet visible) borderless window with a double-buffered GL 1.x compatibility
 // pixel format: RGB, no alpha, 16-bit depth. hidden: never shown (off-screen rendering).
 bool CreateGLWindow(const char* title, int width, int height, bool hidden);
-// Switches the display to the mode and makes the window fullscreen in it.
+// Switches the display to the mode, which must be one of ListDisplayModes() in all four values,
+// and makes the window fullscreen in it; false when the display has no such mode or refuses it.
 bool SwitchDisplayMode(const VideoMode& mode);
 // Leaves fullscreen, which restores the desktop's mode; harmless when never switched.
 void RestoreDisplayMode();
@@ -147,8 +159,9 @@ bool PollEvent(Event& event);
 
 // ---- message boxes --------------------------------------------------------------------------
 
-// A message box with caption "ERROR" and an OK button; the same line goes to stderr. Without a
-// display only the stderr line is written.
+// A message box with caption "ERROR" and an OK button; the same line goes to stderr. SDL's box
+// while video runs on a display, GTK's once video has been shut down (after a failed window);
+// without a display only the stderr line is written.
 void ShowErrorBox(const char* text);
 
 // ---- sound ----------------------------------------------------------------------------------
@@ -191,6 +204,10 @@ class ChildInput {
     int input_ = -1;
 };
 
+// Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
+// exit status, or -1 when it could not be started or did not exit normally.
+int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
+
 // ---- loading-screen pictures ----------------------------------------------------------------
 
 // A device-independent bitmap: 24-bit pixels in blue-green-red order, bottom row first.
@@ -205,7 +222,8 @@ struct Bitmap {
 // at once. Draws straight onto the window without touching any GL state the show uses.
 void StretchBlit(const Bitmap& source, int srcX, int srcY, int srcWidth, int srcHeight, int dstX,
                  int dstY, int dstWidth, int dstHeight);
-// Forgets what StretchBlit has drawn (call when the loading screen ends).
+// Forgets what StretchBlit has drawn and clears both of the window's buffers to black (call when
+// the loading screen ends). Leaves the show's GL state as it found it.
 void EndBlitting();
 
 // ---- display-mode dialog --------------------------------------------------------------------

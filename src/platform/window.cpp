@@ -98,15 +98,19 @@ bool CreateGLWindow(const char* title, int width, int height, bool hidden) {
 
 bool SwitchDisplayMode(const VideoMode& mode) {
     if (!window) return false;
-    SDL_DisplayMode wanted{};
-    wanted.w = mode.width;
-    wanted.h = mode.height;
-    wanted.refresh_rate = mode.refreshRate;
-    SDL_DisplayMode closest{};
-    if (!SDL_GetClosestDisplayMode(0, &wanted, &closest)) return false;
-    if (closest.w != mode.width || closest.h != mode.height) return false;
-    if (SDL_SetWindowDisplayMode(window, &closest) != 0) return false;
-    return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode listed{};
+        if (SDL_GetDisplayMode(0, i, &listed) != 0) continue;
+        const VideoMode offered = FromSdl(listed);
+        if (offered.width != mode.width || offered.height != mode.height ||
+            offered.bitsPerPixel != mode.bitsPerPixel || offered.refreshRate != mode.refreshRate) {
+            continue;
+        }
+        if (SDL_SetWindowDisplayMode(window, &listed) != 0) return false;
+        return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
+    }
+    return false;
 }
 
 void RestoreDisplayMode() {

@@ -1,12 +1,14 @@
-// --capture end to end: the video's streams as ffprobe sees them, and the music starting on the
-// frame where the show starts it. The music is a plain tone made with ffmpeg, so the test does
-// not depend on the forged data.
+// --capture end to end: the video's streams as ffprobe sees them, the music starting on the
+// frame where the show starts it, and an interrupted capture ending its sound with its last
+// frame. The music is a plain tone made with ffmpeg, so the test does not depend on the forged
+// data.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include "process.h"
@@ -15,15 +17,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A program folder with a tone as the music and nothing else; the rest of the show is missing.
-fs::path ToneShow() {
+// A program folder with a tone of this length as the music and nothing else; the rest of the
+// show is missing.
+fs::path ToneShow(int seconds = 70) {
     const fs::path folder = MakeTempFolder("capture");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     fs::create_directories(folder / "data/msx");
     const std::string tone = (folder / "data/msx/msx.mp3").string();
-    EXPECT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=70 "
-                           "-ar 44100 -ac 2 -b:a 160k '" +
-                           tone + "'")
+    EXPECT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=" +
+                           std::to_string(seconds) + " -ar 44100 -ac 2 -b:a 160k '" + tone + "'")
                               .c_str()),
               0);
     return folder;
@@ -36,11 +38,58 @@ int RunCapture(const fs::path& folder, const std::vector<std::string>& args, std
     return status;
 }
 
+// What ffmpeg writes to its standard output when it decodes the video with these options.
+std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& options) {
+    std::vector<std::uint8_t> bytes;
+    const std::string command = "ffmpeg -loglevel error -i '" + video + "' " + options + " -";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::uint8_t buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+        pclose(pipe);
+    }
+    return bytes;
+}
+
+constexpr int kSampleRate = 44100;
+
+// Milliseconds from the video's start to the first sample of its sound that is not silence
+// (the tone's peaks are near 2800 in the mono mix); negative when it stays silent.
+double SoundStartMs(const std::string& video) {
+    const std::vector<std::uint8_t> raw =
+        Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
+        if (std::abs(sample) >= 1000) return (i / 2) * 1000.0 / kSampleRate;
+    }
+    return -1.0;
+}
+
+// The index of the first frame of routine 1, found in the pictures: without data, routine 0
+// shows the fallback checker brightening to white, routine 1 clears to black and finds no hall
+// to draw. -1 when no frame goes dark after a bright one.
+int FirstDarkFrame(const std::string& video) {
+    constexpr int kPixels = 16 * 12;
+    const std::vector<std::uint8_t> grey =
+        Decoded(video, "-an -vf scale=16:12 -f rawvideo -pix_fmt gray");
+    double previous = 0.0;
+    for (std::size_t frame = 0; (frame + 1) * kPixels <= grey.size(); ++frame) {
+        double sum = 0.0;
+        for (int i = 0; i < kPixels; ++i) sum += grey[frame * kPixels + i];
+        const double mean = sum / kPixels;
+        if (previous > 150.0 && mean < 50.0) return static_cast<int>(frame);
+        previous = mean;
+    }
+    return -1;
+}
+
 }  // namespace
 
 TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
     const fs::path folder = ToneShow();
-    const std::string video = (folder / "part.mp4").string();
+    // The capture makes its missing folder.
+    const std::string video = (folder / "videos/part.mp4").string();
     std::string log;
     ASSERT_EQ(RunCapture(folder,
                          {"--capture", video, "--from", "54000", "--to", "56000", "--fps", "30",
@@ -58,32 +107,41 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
         "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" + video +
         "'"));
     EXPECT_NEAR(duration, 2.0, 1e-3);
+    const double fileSeconds = std::stod(CommandOutput(
+        "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'"));
+    EXPECT_NEAR(fileSeconds, 2.0, 2 / 30.0) << "the sound ends with the last frame";
+    // The show started the music at 3 s, so the part begins with it already playing.
+    EXPECT_NEAR(SoundStartMs(video), 0.0, 1000.0 / 30.0 / 4);
+    // Nothing of the two passes is left beside the video.
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(fs::path(video).parent_path()))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"part.mp4"});
     fs::remove_all(folder);
 }
 
 TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
+    // The show's float clock already passes 3000 ms on frame 72 at 24 fps and on frame 180 at
+    // 60 fps, whose exact times are 3000 ms: routine 1 starts there, and so must the sound.
     const fs::path folder = ToneShow();
-    const std::string video = (folder / "start.mp4").string();
-    std::string log;
-    ASSERT_EQ(
-        RunCapture(folder, {"--capture", video, "--to", "4000", "--fps", "30", "--size", "160x120"},
-                   &log),
-        0)
-        << log;
-    const std::string raw = (folder / "audio.raw").string();
-    ASSERT_EQ(std::system(("ffmpeg -loglevel error -i '" + video +
-                           "' -vn -f s16le -ac 1 -ar 44100 '" + raw + "'")
-                              .c_str()),
-              0);
-    std::ifstream in(raw, std::ios::binary);
-    std::vector<std::int16_t> samples;
-    for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s);) samples.push_back(s);
-    std::size_t first = 0;
-    while (first < samples.size() && std::abs(samples[first]) < 1000) ++first;
-    ASSERT_LT(first, samples.size()) << "the capture's sound stays silent";
-    // The show starts the music on the first frame after 3000 ms: frame 91 at 30 fps.
-    const double startMs = first * 1000.0 / 44100.0;
-    EXPECT_NEAR(startMs, 91 * 1000.0 / 30.0, 1000.0 / 30.0);
+    for (const int fps : {24, 25, 30, 60}) {
+        const std::string video = (folder / ("start" + std::to_string(fps) + ".mp4")).string();
+        std::string log;
+        ASSERT_EQ(RunCapture(folder,
+                             {"--capture", video, "--to", "4000", "--fps", std::to_string(fps),
+                              "--size", "160x120"},
+                             &log),
+                  0)
+            << log;
+        const int frame = FirstDarkFrame(video);
+        ASSERT_GT(frame, 0) << fps << " fps: no frame of routine 1 found";
+        const double frameMs = 1000.0 / fps;
+        EXPECT_NEAR(frame * frameMs, 3000.0, 1.5 * frameMs) << fps << " fps: not routine 1";
+        const double soundMs = SoundStartMs(video);
+        ASSERT_GE(soundMs, 0.0) << fps << " fps: the capture's sound stays silent";
+        EXPECT_NEAR(soundMs, frame * frameMs, frameMs / 2)
+            << fps << " fps, routine 1 from frame " << frame;
+    }
     fs::remove_all(folder);
 }
 
@@ -99,7 +157,7 @@ TEST(CaptureTest, MissingEncoderIsNamedWithThePackageToInstall) {
 }
 
 TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
-    const fs::path folder = ToneShow();
+    const fs::path folder = ToneShow(308);  // music as long as the show, wherever the cut falls
     const std::string video = (folder / "cut.mp4").string();
     ChildProcess show((folder / "partyplace").string(),
                       {"--capture", video, "--fps", "30", "--size", "160x120"}, {}, folder);
@@ -119,5 +177,15 @@ TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
     ASSERT_FALSE(frames.empty()) << "not playable";
     EXPECT_GT(std::stoi(frames), 0);
     EXPECT_LT(std::stoi(frames), 308 * 30);
+    // The sound ends with the last frame: no encoding of the rest of the music after the signal.
+    const double videoSeconds = std::stoi(frames) / 30.0;
+    const std::string audio = CommandOutput(
+        "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" + video +
+        "'");
+    const std::string file =
+        CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'");
+    ASSERT_FALSE(audio.empty()) << "no sound";
+    EXPECT_NEAR(std::stod(audio), videoSeconds, 2 / 30.0) << "sound";
+    EXPECT_NEAR(std::stod(file), videoSeconds, 2 / 30.0) << "file";
     fs::remove_all(folder);
 }

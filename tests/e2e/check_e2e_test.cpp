@@ -96,7 +96,8 @@ TEST(CheckForgedDataTest, ForgedDataFolderHasNoProblem) {
         GTEST_SKIP() << "no forged data in " << forged;
     }
     const fs::path folder = MakeTempFolder("check_forged");
-    fs::create_directory_symlink(forged, folder / "data");
+    // A copy: the check holds each scene file while it reads it, and other tests read the build's.
+    fs::copy(forged, folder / "data", fs::copy_options::recursive);
     const CheckRun run = RunCheck(folder);
     EXPECT_EQ(run.status, 0) << Joined(run.lines);
     ASSERT_FALSE(run.lines.empty());

@@ -1,7 +1,8 @@
-// The forge's pictures, picture sequences and music, read back from a real forge run: sizes and
-// pixel formats the show relies on, gauges and titles that fit their backgrounds, sequences that
-// loop, music that is long, loud where the beat flashes are and hit on the flashes, and two runs
-// that write the same bytes.
+// The forge's pictures, picture sequences and music, read back from the data folder the build
+// forged: sizes and pixel formats the show relies on, gauges and titles that fit their
+// backgrounds, sequences that loop, music that is long, loud inside the show's beat windows and
+// hit on the show's flashes, with the encoded file's loudness and true peak, and a fresh run that
+// writes the same bytes as the build's.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/content.h"
+#include "demo/overlays.h"
+#include "demo/timeline.h"
+#include "host/loading_screen.h"
+#include "host/mode_dialog.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -64,38 +71,63 @@ std::vector<char> ReadFile(const std::filesystem::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One forge run of the media parts, shared by the tests of this file.
+// Runs the forge for the media parts into folder; true when it succeeded.
+bool ForgeMedia(const std::string& folder) {
+    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder +
+                                " --only pictures,sequences,music > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The tests read the data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA
+// off) gets one forge run here, shared by the tests of this file.
 class ForgeMediaTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
+        const std::filesystem::path built = PARTYPLACE_DATA_DIR;
+        if (std::filesystem::exists(built / ".forged")) {
+            data_ = new std::string(built.string());
+            forged_ = true;
+            return;
+        }
         folder_ = new ScratchFolder();
-        const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                    folder_->Path("data") + " --only pictures,sequences,music";
-        exitCode_ = std::system(command.c_str());
+        data_ = new std::string(folder_->Path("data"));
+        forged_ = ForgeMedia(*data_);
     }
     static void TearDownTestSuite() {
         delete folder_;
+        delete data_;
         folder_ = nullptr;
+        data_ = nullptr;
     }
-    void SetUp() override { ASSERT_EQ(exitCode_, 0) << "the forge run failed"; }
+    void SetUp() override { ASSERT_TRUE(forged_) << "the forge run failed"; }
 
-    static std::string DataPath(const std::string& name) { return folder_->Path("data/" + name); }
+    static std::string DataPath(const std::string& name) { return *data_ + "/" + name; }
+    // A path as the show names it ("data/..." or "./data/...") in the forged folder.
+    static std::string ShowPath(std::string path) {
+        for (const std::string lead : {"./", "data/"}) {
+            if (path.rfind(lead, 0) == 0) path.erase(0, lead.size());
+        }
+        return DataPath(path);
+    }
 
     static ScratchFolder* folder_;
-    static int exitCode_;
+    static std::string* data_;
+    static bool forged_;
 };
 
 ScratchFolder* ForgeMediaTest::folder_ = nullptr;
-int ForgeMediaTest::exitCode_ = -1;
+std::string* ForgeMediaTest::data_ = nullptr;
+bool ForgeMediaTest::forged_ = false;
 
 TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
     struct Case {
         std::string file;
         int width, height;
     };
+    // The pictures the show decodes for itself at a size it lays out; the others are textures.
     std::vector<Case> cases = {
-        {"2d/setup.jpg", 400, 200},
-        {"2d/loader_back.jpg", 1024, 768},
+        {kDialogPicturePath, kDialogPictureWidth, kDialogPictureHeight},
+        {kLoadingBackgroundPath, kLoadingBackgroundWidth, kLoadingBackgroundHeight},
         {"2d/progress40.jpg", 1024, 1024},
         {"2d/intro_screen.jpg", 512, 512},
         {"2d/big_screen_shit.jpg", 512, 4096},
@@ -103,14 +135,15 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
         {"2d/title.png", 512, 256},
         {"2d/title_maska.jpg", 512, 256},
     };
-    for (int i = 0; i <= 40; i += 2)
-        cases.push_back({"2d/prct" + std::to_string(i) + ".jpg", 96, 96});
+    for (int i = 0; i < kProgressPictureCount; ++i) {
+        cases.push_back({ProgressPicturePath(i), kProgressPictureSize, kProgressPictureSize});
+    }
     for (const char* credit : {"nelthar", "brumwick", "quorrel", "tessmor"}) {
         cases.push_back({std::string("2d/") + credit + ".jpg", 1024, 64});
         cases.push_back({std::string("2d/") + credit + "_maska.jpg", 1024, 64});
     }
     for (const Case& c : cases) {
-        const Picture picture = Decode(DataPath(c.file));
+        const Picture picture = Decode(ShowPath(c.file));
         EXPECT_EQ(picture.width, c.width) << c.file;
         EXPECT_EQ(picture.height, c.height) << c.file;
         EXPECT_EQ(picture.bytesPerPixel, 3) << c.file;
@@ -118,23 +151,26 @@ TEST_F(ForgeMediaTest, EveryPictureDecodesAtItsSizeAsRgb) {
 }
 
 TEST_F(ForgeMediaTest, GaugesMatchTheBackgroundAroundTheirSquareAndShowTheirProgress) {
-    const Picture background = Decode(DataPath("2d/loader_back.jpg"));
-    ASSERT_EQ(background.width, 1024);
+    const Picture background = Decode(ShowPath(kLoadingBackgroundPath));
+    ASSERT_EQ(background.width, kLoadingBackgroundWidth);
+    // Where the show puts the gauge on the background, in the background's own pixels.
+    const PixelRect square = ProgressRect(ScreenScaleFactors{1.0f, 1.0f});
+    const int last = kProgressPictureSize - 1;
     std::vector<Picture> gauges;
-    for (int i = 0; i <= 40; i += 2)
-        gauges.push_back(Decode(DataPath("2d/prct" + std::to_string(i) + ".jpg")));
+    for (int i = 0; i < kProgressPictureCount; ++i)
+        gauges.push_back(Decode(ShowPath(ProgressPicturePath(i))));
     for (std::size_t g = 0; g < gauges.size(); ++g) {
-        ASSERT_EQ(gauges[g].width, 96);
+        ASSERT_EQ(gauges[g].width, kProgressPictureSize);
         // The square's border rows and columns are background art: a gauge drawn anywhere else
         // would show a seam there.
         double difference = 0;
         int count = 0;
-        for (int k = 0; k < 96; ++k) {
+        for (int k = 0; k <= last; ++k) {
             for (const auto [x, y] :
-                 {std::pair{k, 0}, std::pair{k, 95}, std::pair{0, k}, std::pair{95, k}}) {
+                 {std::pair{k, 0}, std::pair{k, last}, std::pair{0, k}, std::pair{last, k}}) {
                 for (int c = 0; c < 3; ++c)
-                    difference +=
-                        std::abs(gauges[g].At(x, y, c) - background.At(464 + x, 321 + y, c));
+                    difference += std::abs(gauges[g].At(x, y, c) -
+                                           background.At(square.x + x, square.y + y, c));
                 count += 3;
             }
         }
@@ -195,26 +231,21 @@ TEST_F(ForgeMediaTest, ScrolledPicturesWrapWithoutCuttingText) {
 }
 
 TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
-    struct Case {
-        const char* name;
-        int frames;
-    };
-    for (const Case c :
-         {Case{"morvik", 87}, Case{"zelbra", 117}, Case{"vexo", 115}, Case{"plimb", 121}}) {
+    for (const SequenceSource& c : SequenceSources) {
         auto framePath = [&](int i) {
-            char file[64];
-            std::snprintf(file, sizeof file, "image_anims/%s/%s_%03d.jpg", c.name, c.name, i);
-            return DataPath(file);
+            char number[16];
+            std::snprintf(number, sizeof number, "%0*d.%s", kSequenceDigits, i, kSequenceExtension);
+            return ShowPath(c.prefix + std::string(number));
         };
         std::vector<Picture> frames;
-        for (int i = 0; i < c.frames; ++i) {
+        for (int i = 0; i < c.frameCount; ++i) {
             frames.push_back(Decode(framePath(i)));
             ASSERT_EQ(frames.back().width, 256) << framePath(i);
             ASSERT_EQ(frames.back().height, 256) << framePath(i);
             ASSERT_EQ(frames.back().bytesPerPixel, 3) << framePath(i);
         }
-        EXPECT_FALSE(std::filesystem::exists(framePath(c.frames)))
-            << c.name << " has an extra frame";
+        EXPECT_FALSE(std::filesystem::exists(framePath(c.frameCount)))
+            << c.prefix << " has an extra frame";
 
         auto difference = [&](const Picture& a, const Picture& b) {
             double sum = 0;
@@ -223,12 +254,12 @@ TEST_F(ForgeMediaTest, SequencesHaveTheirFrameCountsAndLoopSeamlessly) {
             return sum / a.pixels.size();
         };
         double largestStep = 0;
-        for (int i = 0; i + 1 < c.frames; ++i)
+        for (int i = 0; i + 1 < c.frameCount; ++i)
             largestStep = std::max(largestStep, difference(frames[i], frames[i + 1]));
-        const double wrapStep = difference(frames[c.frames - 1], frames[0]);
-        EXPECT_GT(largestStep, 1.0) << c.name << " does not move";
+        const double wrapStep = difference(frames[c.frameCount - 1], frames[0]);
+        EXPECT_GT(largestStep, 1.0) << c.prefix << " does not move";
         EXPECT_LE(wrapStep, largestStep * 1.2)
-            << c.name << " jumps from its last frame to its first";
+            << c.prefix << " jumps from its last frame to its first";
     }
 }
 
@@ -270,6 +301,13 @@ std::string StreamInfo(const std::string& path) {
     return info;
 }
 
+struct Span {
+    double from, to;
+};
+
+// Music time of a show time: the music starts with routine 1.
+double MusicSec(double showMs) { return (showMs - SceneStartTimes[1]) / 1000.0; }
+
 TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
     const std::string path = DataPath("msx/msx.mp3");
     EXPECT_EQ(StreamInfo(path), "44100,2,160000");
@@ -283,13 +321,17 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
         ASSERT_GT(music.RmsDb(second, second + 1), -50.0) << "silent at music second " << second;
     }
 
-    // Music time is show time minus 3 s.
-    struct Span {
-        double from, to;
-    };
-    const Span windows[] = {{41.5, 55},     {57.424, 63.6}, {81.7, 106},
-                            {112.2, 159.5}, {166.8, 202},   {203.2, 234.2}};
-    const Span breaks[] = {{55, 57.424}, {63.6, 81.7}, {106, 112.2}, {159.5, 166.8}};
+    // The show's own beat windows, in music seconds; a gap of more than 2 s between two of them
+    // is a break, and the song is calm before the first and after the last.
+    std::vector<Span> windows;
+    for (const BeatWindow& w : BeatWindows)
+        windows.push_back({MusicSec(w.afterMs), MusicSec(w.beforeMs)});
+    std::vector<Span> breaks;
+    for (std::size_t i = 1; i < windows.size(); ++i) {
+        if (windows[i].from - windows[i - 1].to > 2.0)
+            breaks.push_back({windows[i - 1].to, windows[i].from});
+    }
+    ASSERT_FALSE(breaks.empty());
     const double quietestWindow = [&] {
         double level = 0;
         for (const Span w : windows) level = std::min(level, music.RmsDb(w.from, w.to));
@@ -299,40 +341,78 @@ TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
         EXPECT_GT(quietestWindow, music.RmsDb(b.from, b.to) + 3.0)
             << "break at " << b.from << " s is as loud as the groove";
     }
-    EXPECT_GT(quietestWindow, music.RmsDb(0, 41.5) + 6.0) << "the intro is not calm";
-    EXPECT_GT(quietestWindow, music.RmsDb(236, 310) + 6.0) << "the outro is not calm";
+    const double end = double(music.Frames()) / 44100.0;
+    EXPECT_GT(quietestWindow, music.RmsDb(0, windows.front().from) + 6.0)
+        << "the intro is not calm";
+    EXPECT_GT(quietestWindow, music.RmsDb(windows.back().to + 2.0, end - 2.0) + 6.0)
+        << "the outro is not calm";
 
-    // An accent on every flash centre: a jump in level right at the flash, within 30 ms.
-    for (const double showSec : {10.48, 18.4, 55.0, 63.0, 67.204, 69.102, 78.68, 80.488, 87.0, 97.0,
-                                 137.0, 157.0, 167.0, 191.0}) {
-        const double t = showSec - 3.0;
+    // An accent on every flash centre of the show: a jump in level right at the flash, within
+    // 30 ms.
+    for (const std::int32_t flashMs : FlashCentreTimes) {
+        const double t = MusicSec(flashMs);
         double rise = -100;
         for (double d = -0.03; d <= 0.03; d += 0.002)
             rise = std::max(
                 rise, music.RmsDb(t + d, t + d + 0.03) - music.RmsDb(t + d - 0.06, t + d - 0.01));
-        EXPECT_GT(rise, 6.0) << "no accent at show time " << showSec << " s";
+        EXPECT_GT(rise, 6.0) << "no accent at show time " << flashMs << " ms";
     }
 }
 
+// What ffmpeg's EBU R128 meter reads for a whole file; NaN for what it did not print.
+struct LoudnessReading {
+    double integratedLufs = NAN;
+    double truePeakDbtp = NAN;
+};
+
+LoudnessReading ReadLoudness(const std::string& path) {
+    const std::string command = "ffmpeg -nostats -hide_banner -i '" + path +
+                                "' -af ebur128=peak=true:framelog=verbose -f null - 2>&1";
+    LoudnessReading reading;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return reading;
+    bool summary = false;
+    char line[512];
+    while (std::fgets(line, sizeof line, pipe.get())) {
+        summary = summary || std::strstr(line, "Summary:");
+        if (!summary) continue;
+        double value;
+        if (std::sscanf(line, " I: %lf LUFS", &value) == 1) reading.integratedLufs = value;
+        if (std::sscanf(line, " Peak: %lf dBFS", &value) == 1) reading.truePeakDbtp = value;
+    }
+    if (pclose(pipe.release()) != 0) return LoudnessReading{};  // the meter failed: no reading
+    return reading;
+}
+
+// The music the build forged, as a loudness meter sees the encoded file: as loud as it was
+// mastered, and with a decibel of room above its true peak, so that no decoder or resampler
+// clips it.
+TEST(ForgedMusicTest, EncodedFileKeepsItsLoudnessAndTruePeakHeadroom) {
+    const std::string path = std::string(PARTYPLACE_DATA_DIR) + "/msx/msx.mp3";
+    ASSERT_TRUE(std::filesystem::exists(path)) << path << ": the build forges it";
+    const LoudnessReading reading = ReadLoudness(path);
+    ASSERT_FALSE(std::isnan(reading.integratedLufs)) << "ffmpeg did not measure " << path;
+    ASSERT_FALSE(std::isnan(reading.truePeakDbtp)) << "ffmpeg did not measure " << path;
+    EXPECT_LE(reading.truePeakDbtp, -1.0) << "true peak too close to full scale";
+    EXPECT_NEAR(reading.integratedLufs, -15.0, 1.0) << "integrated loudness";
+}
+
+// A fresh run against the data the build forged (or the run of this file): every file it writes
+// has the same bytes there.
 TEST_F(ForgeMediaTest, TwoRunsWriteTheSameBytes) {
-    const std::string second = folder_->Path("again");
-    const std::string command =
-        std::string(PARTYPLACE_FORGE) + " --out " + second + " --only pictures,sequences,music";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const std::filesystem::path first = folder_->Path("data");
+    const ScratchFolder again;
+    const std::filesystem::path second = again.Path("data");
+    ASSERT_TRUE(ForgeMedia(second.string()));
+    const std::filesystem::path first = *data_;
     std::size_t files = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(first)) {
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(second)) {
         if (!entry.is_regular_file()) continue;
         ++files;
-        const std::filesystem::path relative = std::filesystem::relative(entry.path(), first);
-        ASSERT_TRUE(std::filesystem::exists(second / relative)) << relative;
-        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(second / relative))
+        const std::filesystem::path relative = std::filesystem::relative(entry.path(), second);
+        ASSERT_TRUE(std::filesystem::exists(first / relative)) << relative;
+        EXPECT_TRUE(ReadFile(entry.path()) == ReadFile(first / relative))
             << relative << " differs between runs";
     }
-    std::size_t secondFiles = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(second))
-        secondFiles += entry.is_regular_file();
-    EXPECT_EQ(files, secondFiles);
     EXPECT_EQ(files, std::size_t(37 + 440 + 1));  // pictures, sequence frames, music
 }
 

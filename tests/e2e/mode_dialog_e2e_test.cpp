@@ -1,55 +1,33 @@
 // The real program without --mode on a 1024x768 X screen of its own: the mode dialog comes
 // first, 40 pixels below the screen's centre; Enter starts the show in the preselected (desktop)
-// mode, Escape ends the program with status 0 before any show window opens.
+// mode, Escape ends the program with status 0 before any show window opens. Xvfb offers one
+// mode only; the desktop's entry among several is chosen in ModeDialogWindowTest and ModeList.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
+#include "support/private_display.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Starts Xvfb with one 1024x768 screen on a free display and points DISPLAY at it while the
-// test runs (the child takes its DISPLAY from this process).
+// The program on an Xvfb of its own with one 1024x768 screen.
 class MiniScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder("dialog");
         fs::copy_file(PARTYPLACE_BINARY, folder_ / "partyplace");
-        server_ = std::make_unique<ChildProcess>(
-            "/usr/bin/Xvfb",
-            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                                     "1024x768x24"},
-            std::vector<std::string>{}, folder_);
-        ASSERT_TRUE(server_->Started());
-        // -displayfd writes the display number it chose once the server accepts clients.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::smatch number;
-        std::string output;
-        while (std::chrono::steady_clock::now() < end) {
-            output = server_->Output();
-            if (std::regex_search(output, number, std::regex(R"((^|\n)(\d+)\n)"))) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << output;
-        display_ = ":" + number[2].str();
-        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
-        setenv("DISPLAY", display_.c_str(), 1);
+        display_ = std::make_unique<PrivateDisplay>(folder_, "1024x768x24");
+        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start: " << display_->Log();
     }
 
     void TearDown() override {
-        if (oldDisplay_) {
-            setenv("DISPLAY", oldDisplay_->c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-        server_.reset();  // ends the server
+        display_.reset();
         fs::remove_all(folder_);
     }
 
@@ -80,9 +58,7 @@ class MiniScreenTest : public ::testing::Test {
     fs::path folder_;
 
   private:
-    std::unique_ptr<ChildProcess> server_;
-    std::string display_;
-    std::optional<std::string> oldDisplay_;
+    std::unique_ptr<PrivateDisplay> display_;
 };
 
 TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutAShow) {
@@ -96,7 +72,10 @@ TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutASh
     Press(dialog, "Escape");
     bool showWindowSeen = false;
     for (int i = 0; i < 200 && show->Running(); ++i) {
-        showWindowSeen |= !CommandOutput("xdotool search --name '^OpenGL$' 2>/dev/null").empty();
+        showWindowSeen |=
+            !CommandOutput("xdotool search --all --pid " + std::to_string(show->Pid()) +
+                           " --name '^OpenGL$' 2>/dev/null")
+                 .empty();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     EXPECT_EQ(show->Wait(std::chrono::seconds(10)), 0) << show->Output();
@@ -110,7 +89,7 @@ TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
     ASSERT_FALSE(dialog.empty()) << show->Output();
     Press(dialog, "Return");
 
-    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60));
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show->Pid());
     ASSERT_FALSE(window.empty()) << show->Output();
     EXPECT_TRUE(CommandOutput("xdotool search --onlyvisible --pid " + std::to_string(show->Pid()) +
                               " 2>/dev/null")
@@ -118,10 +97,9 @@ TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
         << "the dialog is still on the screen";
     EXPECT_EQ(CommandOutput("xdotool getwindowgeometry " + window + " | grep Geometry"),
               "  Geometry: 1024x768");
-    // Escape counts while it is held once frames run; a tap during loading is dropped.
-    CommandOutput("xdotool windowfocus --sync " + window + " keydown Escape");
+    // A tap of Escape ends the show, also when it falls inside the loading time.
+    CommandOutput("xdotool windowfocus --sync " + window + " key Escape");
     EXPECT_EQ(show->Wait(std::chrono::seconds(30)), 0) << show->Output();
-    CommandOutput("xdotool keyup Escape");
 }
 
 }  // namespace

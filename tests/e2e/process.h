@@ -132,7 +132,8 @@ inline std::string CommandOutput(const std::string& command) {
 // or empty after the deadline.
 inline std::string WaitForWindow(const std::string& name, std::chrono::seconds deadline,
                                  pid_t pid = 0) {
-    const std::string owner = pid > 0 ? " --pid " + std::to_string(pid) : "";
+    // --all: without it xdotool takes a window that has the name *or* belongs to the process.
+    const std::string owner = pid > 0 ? " --all --pid " + std::to_string(pid) : "";
     const auto end = std::chrono::steady_clock::now() + deadline;
     while (std::chrono::steady_clock::now() < end) {
         std::string id = CommandOutput("xdotool search" + owner + " --onlyvisible --name '^" +

@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "assets/image_buffer.h"
@@ -186,7 +188,8 @@ TEST_F(ShowStillsTest, FinalScrollerMovesThenStandsStill) {
     EXPECT_EQ(stills[306000].rgb, stills[320000].rgb);
 }
 
-TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamed) {
+// Every missing file is named once: no warning line comes twice.
+TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamedOnce) {
     const fs::path folder = MakeTempFolder("nodata");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     const fs::path out = folder / "out";
@@ -202,10 +205,23 @@ TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamed) {
         written += entry.path().extension() == ".png";
     EXPECT_EQ(written, 11);
     const std::string log = show.Output();
-    for (const char* named : {"data/2d/progress40.jpg", "data/scenes/partyplace.sgo",
-                              "cam_routes/00_creditsy", "morvik_000.jpg", "data/2d/scroll.jpg"}) {
-        EXPECT_NE(log.find(named), std::string::npos) << named << " not named in:\n"
-                                                      << log.substr(0, 2000);
+    for (const std::string named :
+         {"data/2d/progress40.jpg", "data/scenes/partyplace.sgo", "cam_routes/00_creditsy",
+          "morvik_000.jpg", "data/2d/scroll.jpg"}) {
+        int times = 0;
+        for (std::size_t at = log.find(named); at != std::string::npos;
+             at = log.find(named, at + named.size())) {
+            ++times;
+        }
+        EXPECT_EQ(times, 1) << named << " in:\n" << log.substr(0, 2000);
     }
+    std::istringstream lines(log);
+    std::set<std::string> warnings;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("warning: ", 0) == 0) {
+            EXPECT_TRUE(warnings.insert(line).second) << "named again: " << line;
+        }
+    }
+    EXPECT_FALSE(warnings.empty());
     fs::remove_all(folder);
 }

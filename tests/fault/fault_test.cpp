@@ -36,7 +36,7 @@
 #include "e2e/process.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
-#include "host/program_state.h"
+#include "host/host_state.h"
 #include "scene/scene.h"
 #include "support/private_display.h"
 

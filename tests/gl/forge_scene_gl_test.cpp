@@ -8,9 +8,10 @@
 #include <string>
 
 #include "anim/camera_route.h"
+#include "demo/timeline.h"
 #include "gl_fixture.h"
-#include "hall_layout.h"
 #include "scene/scene.h"
+#include "scenes/hall_layout.h"
 #include "support/warning_catcher.h"
 #include "support/working_folder.h"
 
@@ -23,21 +24,27 @@ class ForgeSceneGLTest : public GLTest {
     int TargetWidth() const override { return 512; }
     int TargetHeight() const override { return 334; }  // the show's 1024 × 668 band, halved
 
+    // The data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA off) gets a
+    // forge run of the scenes and routes in the test's own folder.
     void SetUp() override {
         GLTest::SetUp();
+        base_ = std::filesystem::path(PARTYPLACE_DATA_DIR).parent_path();
+        if (std::filesystem::exists(base_ / "data/.forged")) return;
+        base_ = folder_.path();
         const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                    (folder_.path() / "data").string() +
+                                    (base_ / "data").string() +
                                     " --only scenes,cameras > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
     void LoadScene(Scene& scene, const char* file) {
-        std::filesystem::current_path(folder_.path());
+        std::filesystem::current_path(base_);
         scene.Load((std::string("data/scenes/") + file).c_str());
         std::filesystem::current_path(folder_.path());
     }
 
     WorkingFolder folder_;
+    std::filesystem::path base_;  // holds data/
 };
 
 TEST_F(ForgeSceneGLTest, EveryTextureLoads) {
@@ -61,17 +68,22 @@ TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
     LoadScene(hall, "partyplace.sgo");
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Route r is the camera of routine r + 1; these routines show a picture on the big screen
+    // for as long as they run.
     struct Route {
         const char* folder;
-        std::uint32_t lengthMs;
+        int routine;
+        float LengthMs() const {
+            return static_cast<float>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
+        }
     };
-    for (const Route& r : {Route{"01_morvik", 8000}, Route{"03_zelbra", 10000},
-                           Route{"06_vexo", 10000}, Route{"08_nasze_teksty", 45000}}) {
+    for (const Route& r : {Route{"01_morvik", 2}, Route{"03_zelbra", 4}, Route{"06_vexo", 7},
+                           Route{"08_nasze_teksty", 9}}) {
         CameraSet cameras;
-        std::filesystem::current_path(folder_.path() / "data" / "cam_routes" / r.folder);
+        std::filesystem::current_path(base_ / "data" / "cam_routes" / r.folder);
         cameras.Load("cameras_time.cfg");
         std::filesystem::current_path(folder_.path());
-        for (float t = 250.0f; t < r.lengthMs; t += 1000.0f) {
+        for (float t = 250.0f; t < r.LengthMs(); t += 1000.0f) {
             SCOPED_TRACE(std::string(r.folder) + " at " + std::to_string(t));
             glMatrixMode(GL_PROJECTION);
             glLoadIdentity();

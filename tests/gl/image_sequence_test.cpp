@@ -1,4 +1,4 @@
-// Loading a picture sequence: numbered file names, one texture and one loading-screen step per
+// Loading a picture sequence: numbered file names, one texture and one frame-loaded call per
 // frame (also for a missing frame), binding and release.
 #include "assets/image_sequence.h"
 
@@ -8,7 +8,6 @@
 
 #include "assets/warning.h"
 #include "gl_fixture.h"
-#include "host/loading_screen.h"
 #include "support/scratch_folder.h"
 #include "support/warning_catcher.h"
 #include "support/test_pictures.h"
@@ -23,7 +22,7 @@ class ImageSequenceLoadTest : public GLTest {
     ScratchFolder folder;
 };
 
-TEST_F(ImageSequenceLoadTest, LoadsNumberedFramesAndStepsTheLoadingScreenForEach) {
+TEST_F(ImageSequenceLoadTest, LoadsNumberedFramesAndReportsEachOneLoaded) {
     std::filesystem::create_directories(folder.Root() / "anim");
     // Frames 0 and 2 are 2 x 2 and 4 x 4 pictures; frame 1 is missing.
     ASSERT_TRUE(WriteTestPicture(folder.Path("anim/clip_000.png"), 2, 2, 3,
@@ -33,10 +32,15 @@ TEST_F(ImageSequenceLoadTest, LoadsNumberedFramesAndStepsTheLoadingScreenForEach
     const std::string prefix = folder.Path("anim/clip_");
 
     ImageSequence sequence;
-    const std::int32_t steps = ProgressCount;
-    sequence.Load(prefix.c_str(), "png", 3, 3);
+    // Per call, how many frames had a texture by then: each call follows its own frame.
+    std::vector<int> framesLoadedAtCall;
+    sequence.Load(prefix.c_str(), "png", 3, 3, [&] {
+        int loaded = 0;
+        for (int k = 0; k < 3; ++k) loaded += sequence.frames[k].name != 0 ? 1 : 0;
+        framesLoadedAtCall.push_back(loaded);
+    });
 
-    EXPECT_EQ(ProgressCount, steps + 3);
+    EXPECT_EQ(framesLoadedAtCall, (std::vector<int>{1, 2, 3}));
     ASSERT_EQ(sequence.frameCount, 3);
     EXPECT_EQ(sequence.durationMs, 100.0f);  // 1000 / 30 * 3 at the default rate
     EXPECT_EQ(sequence.frames[0].width, 2);

@@ -13,6 +13,7 @@
 
 #include "assets/warning.h"
 #include "gl_fixture.h"
+#include "host/host_state.h"
 #include "platform/platform.h"
 #include "support/scratch_folder.h"
 #include "support/test_pictures.h"
@@ -117,16 +118,15 @@ class LoadingScreenTest : public GLTest {
         GLTest::SetUp();
         previousSink = SetWarningSink([this](const Warning& w) { warnings.push_back(w); });
         previousFolder = platform::WorkingDirectory();
-        savedMode = DisplayMode;
-        DisplayMode.width = 64;
-        DisplayMode.height = 48;
+        ResetDemoState();
+        Demo.DisplayMode.width = 64;
+        Demo.DisplayMode.height = 48;
         ComputeScreenScale();
     }
     void TearDown() override {
         platform::SetWorkingDirectory(previousFolder);
         SetWarningSink(previousSink);
-        DisplayMode = savedMode;
-        ComputeScreenScale();
+        ResetDemoState();
         GLTest::TearDown();
     }
 
@@ -134,20 +134,22 @@ class LoadingScreenTest : public GLTest {
     std::vector<Warning> warnings;
     WarningSink previousSink;
     std::string previousFolder;
-    DisplayModeRecord savedMode;
 };
 
 TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt) {
-    // A small background and only every fourth progress picture, of another size than laid out.
+    // A small background and progress pictures 0, 1 and every fourth after, of another size
+    // than laid out, each in a grey of its own.
     std::filesystem::create_directories(folder.Root() / "data/2d");
     std::vector<std::uint8_t> background;
     for (int i = 0; i < 32 * 24; ++i) background.insert(background.end(), {200, 90, 20});
     ASSERT_TRUE(WriteTestPicture(folder.Path("data/2d/loader_back.jpg"), 32, 24, 3, background));
-    for (int i = 0; i < 21; i += 4) {
+    const auto grey = [](int picture) { return 50 + 10 * picture; };
+    for (int i = 0; i < 21; ++i) {
+        if (i != 1 && i % 4 != 0) continue;
         char name[32];
         std::snprintf(name, sizeof name, "data/2d/prct%d.jpg", 2 * i);
         ASSERT_TRUE(WriteTestPicture(folder.Path(name), 8, 8, 3,
-                                     std::vector<std::uint8_t>(8 * 8 * 3, 50 + 10 * i)));
+                                     std::vector<std::uint8_t>(8 * 8 * 3, grey(i))));
     }
     ASSERT_TRUE(platform::SetWorkingDirectory(folder.Root().string()));
 
@@ -197,10 +199,23 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     }
     const std::vector<GLValue> before = ReadGLState();
 
-    ProgressCount = 0;
+    // The 64 x 48 mode on the 64 x 64 window: the background fills the top 48 rows and the
+    // progress rectangle is (29, 20, 6, 6). Steps 0 to 20 draw picture 0, steps 21 to 41
+    // picture 1; picture 2 (steps 42 to 62) is missing, so picture 1 stays.
+    std::vector<std::array<int, 3>> progressSeen;
+    ResetHostState();
     BeginLoadingScreen(0);
-    for (int step = 0; step < 30; ++step) AdvanceLoadingScreen();
+    for (int steps : {21, 21, 21}) {
+        for (int step = 0; step < steps; ++step) AdvanceLoadingScreen();
+        progressSeen.push_back(WindowPixel(31, 64 - 1 - 22));
+    }
+    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
+    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
+    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
     EndLoadingScreen();
+    // Nothing of the loading screen stays for the show's bars.
+    ExpectNear(WindowPixel(5, 60), {0, 0, 0}, "background after the end");
+    ExpectNear(WindowPixel(31, 64 - 1 - 22), {0, 0, 0}, "progress picture after the end");
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<GLValue> after = ReadGLState();
@@ -209,17 +224,15 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
         EXPECT_EQ(before[i].values, after[i].values) << before[i].name;
     }
     EXPECT_EQ(PixelAt(5, 5), targetPixel) << "the show's own framebuffer was drawn into";
-    EXPECT_EQ(ProgressCount, 30);
+    EXPECT_EQ(Host.ProgressCount, 63);
     // One line for the background's size, one per progress picture that is missing or small.
     EXPECT_EQ(warnings.size(), 1u + 21u);
     glDeleteTextures(1, &texture);
 
-    // The 64 x 48 mode on the 64 x 64 window: the background fills the top 48 rows. The progress
-    // rectangle is (29, 20, 6, 6); picture 1 (steps 21 to 29) is missing, so picture 0 stays.
-    ExpectNear(WindowPixel(5, 60), {200, 90, 20}, "background");
-    ExpectNear(WindowPixel(5, 5), {0, 0, 0}, "below the mode's height");
-    ExpectNear(WindowPixel(31, 64 - 1 - 22), {50, 50, 50}, "progress picture 0");
-    ExpectNear(WindowPixel(27, 64 - 1 - 22), {200, 90, 20}, "left of the progress picture");
+    const int g0 = grey(0), g1 = grey(1);
+    ExpectNear(progressSeen[0], {g0, g0, g0}, "progress picture 0 after 21 steps");
+    ExpectNear(progressSeen[1], {g1, g1, g1}, "progress picture 1 after 42 steps");
+    ExpectNear(progressSeen[2], {g1, g1, g1}, "picture 2 missing: picture 1 stays");
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);

@@ -1,9 +1,11 @@
 // The display-mode chooser on a real X display (Xvfb): a helper thread finds the dialog with
-// xdotool, reads its place and size, and presses keys while the dialog's own loop runs here.
+// xdotool, reads its place and size, grabs what it shows, and presses keys while the dialog's
+// own loop runs here.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -13,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "demo/demo_state.h"
+#include "e2e/x11_grab.h"
 #include "host/mode_dialog.h"
-#include "host/program_state.h"
 #include "platform/platform.h"
+#include "support/working_folder.h"
 
 namespace {
 
@@ -37,6 +41,23 @@ CommandResult RunCommand(const std::string& command) {
 struct Geometry {
     int x = -1, y = -1, width = -1, height = -1;
 };
+
+using Rgb = std::array<int, 3>;
+
+Rgb PixelOf(const WindowPicture& picture, int x, int y) {
+    const std::uint8_t* p = picture.At(x, y);
+    return {p[0], p[1], p[2]};
+}
+
+// The pixels of a rectangle of the picture, row by row.
+std::vector<std::uint8_t> Region(const WindowPicture& picture, int x, int y, int width,
+                                 int height) {
+    std::vector<std::uint8_t> pixels;
+    for (int row = y; row < y + height && row < picture.height; ++row) {
+        pixels.insert(pixels.end(), picture.At(x, row), picture.At(x, row) + width * 3);
+    }
+    return pixels;
+}
 
 // The driver runs on its own thread while the dialog's loop holds the test's thread. A step that
 // cannot be done would leave the dialog open for good, so it ends the test program loudly.
@@ -79,12 +100,42 @@ class DialogDriver {
         }
     }
 
+    // The dialog's pixels once it is drawn: its one-pixel black frame is complete and two grabs
+    // a moment apart agree (before its first paint the window shows what lay beneath it).
+    WindowPicture GrabDrawn(const std::string& window) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        WindowPicture last;
+        while (std::chrono::steady_clock::now() < end) {
+            WindowPicture grab = GrabWindow(window);
+            if (FrameIsDrawn(grab) && grab.rgb == last.rgb) return grab;
+            last = std::move(grab);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        Abort("the dialog was never drawn completely");
+    }
+
     bool IsVisible(const std::string& window) {
         return RunCommand("xdotool search --onlyvisible --pid " + std::to_string(getpid()))
                    .output.find(window) != std::string::npos;
     }
 
   private:
+    static bool FrameIsDrawn(const WindowPicture& grab) {
+        if (grab.width < 2 || grab.height < 2) return false;
+        const Rgb black{0, 0, 0};
+        for (int x = 0; x < grab.width; ++x) {
+            if (PixelOf(grab, x, 0) != black || PixelOf(grab, x, grab.height - 1) != black) {
+                return false;
+            }
+        }
+        for (int y = 0; y < grab.height; ++y) {
+            if (PixelOf(grab, 0, y) != black || PixelOf(grab, grab.width - 1, y) != black) {
+                return false;
+            }
+        }
+        return true;
+    }
+
     [[noreturn]] static void Abort(const std::string& why) {
         std::cerr << "mode dialog driver: " << why << std::endl;
         std::abort();
@@ -115,6 +166,38 @@ platform::Bitmap GreyPicture(int width = 400, int height = 200, std::size_t byte
     picture.height = height;
     picture.bgrBottomUp.assign(bytes, 128);
     return picture;
+}
+
+// Top-left red, top-right green, bottom-left blue, bottom-right yellow.
+const Rgb kQuadrants[2][2] = {{{220, 30, 30}, {30, 200, 40}}, {{40, 40, 210}, {230, 220, 30}}};
+
+// A picture of the four quadrants as the loader hands it over: bottom row first, blue, green,
+// red.
+platform::Bitmap QuadrantPicture(int width, int height) {
+    platform::Bitmap picture;
+    picture.width = width;
+    picture.height = height;
+    for (int y = height - 1; y >= 0; --y) {
+        for (int x = 0; x < width; ++x) {
+            const Rgb& c = kQuadrants[y < height / 2 ? 0 : 1][x < width / 2 ? 0 : 1];
+            for (int channel : {2, 1, 0}) {
+                picture.bgrBottomUp.push_back(static_cast<std::uint8_t>(c[channel]));
+            }
+        }
+    }
+    return picture;
+}
+
+bool Near(const Rgb& a, const Rgb& b, int tolerance = 3) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(a[i] - b[i]) > tolerance) return false;
+    }
+    return true;
+}
+
+std::string Describe(const Rgb& c) {
+    return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
+           ")";
 }
 
 class ModeDialogWindowTest : public ::testing::Test {
@@ -188,6 +271,117 @@ TEST_F(ModeDialogWindowTest, EnterWithoutASelectionKeepsTheDialogOpen) {
     EXPECT_EQ(chosen, std::nullopt);
 }
 
+// The picture fills the area above the row of controls, inside the one-pixel frame, upright and
+// in its own colours; a picture of another size is scaled to fill it, one with too few bytes
+// for its size is left out.
+TEST_F(ModeDialogWindowTest, PictureIsShownUprightInItsColoursScaledOrLeftOut) {
+    platform::Bitmap short400 = QuadrantPicture(400, 200);
+    short400.bgrBottomUp.pop_back();
+    const struct {
+        const char* name;
+        platform::Bitmap picture;
+        bool shown;
+    } cases[] = {
+        {"400x200", QuadrantPicture(400, 200), true},
+        {"64x32, scaled", QuadrantPicture(64, 32), true},
+        {"one byte short", short400, false},
+        {"empty", platform::Bitmap{}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowPicture grab;
+        {
+            DialogDriver driver([&](DialogDriver& d) {
+                const std::string window = d.WaitForDialog();
+                grab = d.GrabDrawn(window);
+                d.PressKey(window, "Escape");
+            });
+            platform::RunModeDialog(c.picture, kEntries, 0, 10, 10);
+        }
+        ASSERT_EQ(grab.width, 400);
+        ASSERT_EQ(grab.height, 240);
+        // The middle of each quadrant, and two points near the picture's far corners.
+        for (int qy = 0; qy < 2; ++qy) {
+            for (int qx = 0; qx < 2; ++qx) {
+                for (const auto [x, y] : {std::pair{100 + 200 * qx, 50 + 100 * qy},
+                                          std::pair{4 + 391 * qx, 4 + 191 * qy}}) {
+                    const Rgb seen = PixelOf(grab, 1 + x, 1 + y);
+                    EXPECT_EQ(Near(seen, kQuadrants[qy][qx]), c.shown)
+                        << "picture point " << x << "," << y << " shows " << Describe(seen);
+                }
+            }
+        }
+        if (!c.shown) {
+            EXPECT_EQ(PixelOf(grab, 101, 51), PixelOf(grab, 301, 151))
+                << "the picture area is not plain";
+        }
+    }
+}
+
+// The desktop's mode is the entry the list shows selected and the one Enter takes, wherever the
+// sort puts it among the display's modes: the dialog the flow opens looks exactly like a
+// dialog opened on that entry, and not like one opened on the first.
+TEST_F(ModeDialogWindowTest, DesktopEntryIsShownSelectedAndTakenWhereverTheSortPutsIt) {
+    using platform::VideoMode;
+    WorkingFolder folder;  // no dialog picture here: every dialog below has an empty one
+    const std::vector<VideoMode> modes = {
+        {800, 600, 32, 60}, {1024, 768, 32, 60}, {1024, 600, 32, 60}, {640, 480, 32, 60}};
+    const std::vector<std::string> sorted = {"1024x600x32bpp 60Hz", "1024x768x32bpp 60Hz",
+                                             "640x480x32bpp 60Hz", "800x600x32bpp 60Hz"};
+    const struct {
+        VideoMode desktop;
+        int entry;
+    } cases[] = {{{1024, 768, 32, 60}, 1}, {{800, 600, 32, 60}, 3}};
+
+    // The row of controls left of the buttons: the closed list showing its selected entry.
+    const auto listArea = [](const WindowPicture& grab) { return Region(grab, 1, 201, 205, 38); };
+    // Opens a dialog, grabs it once drawn and presses the keys; a dialog the keys leave open is
+    // closed with Escape and fails the test.
+    const auto grabDialog = [&](const std::function<void()>& open, const std::string& keys) {
+        WindowPicture grab;
+        bool leftOpen = false;
+        {
+            DialogDriver driver([&](DialogDriver& d) {
+                const std::string window = d.WaitForDialog();
+                grab = d.GrabDrawn(window);
+                d.PressKey(window, keys);
+                for (int i = 0; i < 100 && d.IsVisible(window); ++i) RunCommand("sleep 0.1");
+                leftOpen = d.IsVisible(window);
+                if (leftOpen) d.PressKey(window, "Escape");
+            });
+            open();
+        }
+        EXPECT_FALSE(leftOpen) << keys << " left the dialog open";
+        return grab;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FormatModeEntry(c.desktop));
+        const DialogOrigin origin = ModeDialogOrigin(c.desktop.width, c.desktop.height);
+        ResetDemoState();
+        int result = -1;
+        const WindowPicture flow =
+            grabDialog([&] { result = RunDisplayModeDialog(modes, c.desktop); }, "Return");
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(Demo.DisplayMode.width, c.desktop.width);
+        EXPECT_EQ(Demo.DisplayMode.height, c.desktop.height);
+        EXPECT_EQ(Demo.DisplayMode.bitsPerPixel, c.desktop.bitsPerPixel);
+        EXPECT_EQ(Demo.DisplayMode.refreshRate, c.desktop.refreshRate);
+
+        const auto reference = [&](int entry) {
+            return grabDialog(
+                [&] {
+                    platform::RunModeDialog(platform::Bitmap{}, sorted, entry, origin.x, origin.y);
+                },
+                "Escape");
+        };
+        const WindowPicture onDesktop = reference(c.entry);
+        const WindowPicture onFirst = reference(0);
+        ASSERT_NE(listArea(onDesktop), listArea(onFirst)) << "the list area shows no entry";
+        EXPECT_TRUE(listArea(flow) == listArea(onDesktop))
+            << "the list does not show the desktop's entry as selected";
+    }
+}
+
 // The whole flow (video stays started for the other GL tests of this program): SDL's modes of the
 // Xvfb screen, the desktop's mode preselected, the dialog placed from the desktop's size, and OK
 // filling DisplayMode.
@@ -197,7 +391,7 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopM
     ASSERT_TRUE(desktop.has_value());
     const DialogOrigin origin = ModeDialogOrigin(desktop->width, desktop->height);
 
-    DisplayMode = DisplayModeRecord{};
+    ResetDemoState();
     Geometry geometry;
     int result = -1;
     {
@@ -210,25 +404,25 @@ TEST_F(ModeDialogWindowTest, RunDisplayModeDialogFillsDisplayModeWithTheDesktopM
     }
 
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(DisplayMode.width, desktop->width);
-    EXPECT_EQ(DisplayMode.height, desktop->height);
-    EXPECT_EQ(DisplayMode.bitsPerPixel, desktop->bitsPerPixel);
-    EXPECT_EQ(DisplayMode.refreshRate, desktop->refreshRate);
+    EXPECT_EQ(Demo.DisplayMode.width, desktop->width);
+    EXPECT_EQ(Demo.DisplayMode.height, desktop->height);
+    EXPECT_EQ(Demo.DisplayMode.bitsPerPixel, desktop->bitsPerPixel);
+    EXPECT_EQ(Demo.DisplayMode.refreshRate, desktop->refreshRate);
     EXPECT_EQ(geometry.x, origin.x);
     EXPECT_EQ(geometry.y, origin.y);
 }
 
 TEST_F(ModeDialogWindowTest, RunDisplayModeDialogLeavesDisplayModeAloneOnEscape) {
     ASSERT_TRUE(platform::InitVideo());
-    DisplayMode = DisplayModeRecord{};
+    ResetDemoState();
     int result = -1;
     {
         DialogDriver driver([](DialogDriver& d) { d.PressKey(d.WaitForDialog(), "Escape"); });
         result = RunDisplayModeDialog();
     }
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(DisplayMode.width, 0);
-    EXPECT_EQ(DisplayMode.refreshRate, 0);
+    EXPECT_EQ(Demo.DisplayMode.width, 0);
+    EXPECT_EQ(Demo.DisplayMode.refreshRate, 0);
 }
 
 }  // namespace

@@ -1,13 +1,18 @@
-// An X server of one test's own: Xvfb on a display number it picks itself (-displayfd), so
-// tests that open windows can run side by side. -noreset: without it the server resets whenever
-// its last client leaves, and a program connecting at that moment is turned away. The test's own
-// environment is left alone: children get Variable() in their extra environment, xdotool runs
-// through Run().
+// An X server of the test's own: Xvfb on a display number it picks itself (-displayfd), so tests
+// that open windows can run side by side and need no lock on the shared display. While the
+// object lives, DISPLAY points at it, so the programs the test starts and its own Xlib calls see
+// only this screen; children started with an environment of their own get Variable().
+// -noreset: without it the server resets whenever its last client leaves, and a program
+// connecting at that moment is turned away.
 #pragma once
 
+#include <signal.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -46,11 +51,33 @@ class PrivateDisplay {
             failure_ =
                 "display " + name_ + " answers \"" + answer + "\", not a " + size + " screen";
             name_.clear();
+            return;
+        }
+        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
+        setenv("DISPLAY", name_.c_str(), 1);
+    }
+
+    // Points DISPLAY back where it was, then ends the server. Asked to end (not killed), it
+    // removes its lock file and socket, which Xvfbs started later would otherwise find in /tmp.
+    ~PrivateDisplay() {
+        if (!name_.empty()) {
+            if (oldDisplay_) {
+                setenv("DISPLAY", oldDisplay_->c_str(), 1);
+            } else {
+                unsetenv("DISPLAY");
+            }
+        }
+        if (server_->Started() && server_->Running()) {
+            kill(server_->Pid(), SIGTERM);
+            server_->Wait(std::chrono::seconds(10));
         }
     }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
 
     // Empty when the server did not start or is not the one answering; then Log() says why.
     const std::string& Name() const { return name_; }
+    bool Running() const { return server_->Started() && server_->Running(); }
     std::string Log() const { return failure_ + "\n" + server_->Output(); }
     std::string Variable() const { return "DISPLAY=" + name_; }
 
@@ -71,18 +98,9 @@ class PrivateDisplay {
         return {};
     }
 
-    ~PrivateDisplay() {
-        // SIGTERM lets the server remove its lock file and socket.
-        if (server_->Started() && server_->Running()) {
-            kill(server_->Pid(), SIGTERM);
-            server_->Wait(std::chrono::seconds(10));
-        }
-    }
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
   private:
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
     std::string failure_;
+    std::optional<std::string> oldDisplay_;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "support/scratch_folder.h"
 #include "support/tiny_show.h"
 #include "support/working_folder.h"
 
@@ -19,21 +20,22 @@ namespace sb = scene_bytes;
 
 class ContentCheckTest : public ::testing::Test {
   protected:
+    // One pristine folder per test program, in a folder of its own.
     static void SetUpTestSuite() {
-        pristine_ = new fs::path(fs::temp_directory_path() / "partyplace-check-pristine");
-        fs::remove_all(*pristine_);
-        ASSERT_TRUE(tiny_show::WriteData(*pristine_ / "data"));
+        pristine_ = new ScratchFolder;
+        ASSERT_TRUE(tiny_show::WriteData(pristine_->Root() / "data"));
     }
     static void TearDownTestSuite() {
-        fs::remove_all(*pristine_);
         delete pristine_;
+        pristine_ = nullptr;
     }
-    void SetUp() override { fs::copy(*pristine_ / "data", "data", fs::copy_options::recursive); }
+    void SetUp() override { fs::copy(Pristine(), "data", fs::copy_options::recursive); }
+    static fs::path Pristine() { return pristine_->Root() / "data"; }
 
-    static fs::path* pristine_;
+    static ScratchFolder* pristine_;
     WorkingFolder folder;
 };
-fs::path* ContentCheckTest::pristine_ = nullptr;
+ScratchFolder* ContentCheckTest::pristine_ = nullptr;
 
 std::string Describe(const ContentCheckReport& report) {
     std::string text;
@@ -143,7 +145,7 @@ TEST_F(ContentCheckTest, EachPlantedFaultIsNamedOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all("data");
-        fs::copy(*pristine_ / "data", "data", fs::copy_options::recursive);
+        fs::copy(Pristine(), "data", fs::copy_options::recursive);
         c.damage("data");
         const ContentCheckReport report = CheckContent();
         ASSERT_EQ(report.problems.size(), 1u) << Describe(report);

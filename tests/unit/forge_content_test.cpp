@@ -1,10 +1,11 @@
-// Runs the forge for its scenes and camera routes and loads every file it wrote with the
+// Loads every scene and camera route the forge wrote into the build's data folder with the
 // show's own loaders: each file is consumed exactly, every index is in range, every texture
-// is there, every camera stays inside the hall and out of the objects, and a second run
-// writes the same bytes.
+// is there, every camera stays inside the hall and out of the objects, and a fresh run writes
+// the same bytes as the build's.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,9 +15,10 @@
 
 #include "anim/camera_route.h"
 #include "assets/devil.h"
-#include "hall_layout.h"
+#include "demo/timeline.h"
 #include "scene/scene.h"
-#include "scene_kit.h"
+#include "scenes/hall_layout.h"
+#include "scenes/scene_kit.h"
 #include "support/scratch_folder.h"
 #include "support/warning_catcher.h"
 
@@ -25,54 +27,87 @@ namespace fs = forge::scenery;
 
 namespace {
 
+// How long routine r of the show runs: from its start to the next one's.
+std::uint32_t RoutineLengthMs(int routine) {
+    return static_cast<std::uint32_t>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
+}
+
+// The routines that draw the hall: 1 (credits) to 9; the last one shows only the scroller.
+constexpr int kFirstHallRoutine = 1;
+constexpr int kLastHallRoutine = 9;
+
 struct SceneCase {
     const char* file;
-    std::uint32_t lengthMs;  // longest routine that draws it
+    int firstRoutine, lastRoutine;  // the routines that draw it
+    std::uint32_t LengthMs() const {
+        std::uint32_t longest = 0;
+        for (int r = firstRoutine; r <= lastRoutine; ++r) {
+            longest = std::max(longest, RoutineLengthMs(r));
+        }
+        return longest;
+    }
 };
 const SceneCase kScenes[] = {
-    {"partyplace.sgo", 52000}, {"00_creditsy.sgo", 52000}, {"02_krzesla.sgo", 24000},
-    {"04_organki.sgo", 40000}, {"05_noooga.sgo", 20000},   {"07_kibel.sgo", 24000},
+    {"partyplace.sgo", kFirstHallRoutine, kLastHallRoutine},
+    {"00_creditsy.sgo", 1, 1},
+    {"02_krzesla.sgo", 3, 3},
+    {"04_organki.sgo", 5, 5},
+    {"05_noooga.sgo", 6, 6},
+    {"07_kibel.sgo", 8, 8},
 };
 
+// Route r is the camera of hall routine r + 1.
 struct RouteCase {
     const char* folder;
-    std::uint32_t lengthMs;
     const char* scene;  // the routine's own scene, or ""
 };
 const RouteCase kRoutes[] = {
-    {"00_creditsy", 52000, "00_creditsy.sgo"},
-    {"01_morvik", 8000, ""},
-    {"02_krzesla", 24000, "02_krzesla.sgo"},
-    {"03_zelbra", 10000, ""},
-    {"04_organki", 40000, "04_organki.sgo"},
-    {"05_noooga", 20000, "05_noooga.sgo"},
-    {"06_vexo", 10000, ""},
-    {"07_kibel", 24000, "07_kibel.sgo"},
-    {"08_nasze_teksty", 45000, ""},
+    {"00_creditsy", "00_creditsy.sgo"},
+    {"01_morvik", ""},
+    {"02_krzesla", "02_krzesla.sgo"},
+    {"03_zelbra", ""},
+    {"04_organki", "04_organki.sgo"},
+    {"05_noooga", "05_noooga.sgo"},
+    {"06_vexo", ""},
+    {"07_kibel", "07_kibel.sgo"},
+    {"08_nasze_teksty", ""},
 };
+static_assert(std::size(kRoutes) == kLastHallRoutine - kFirstHallRoutine + 1);
 
+// Runs the forge for the scenes and camera routes into folder; true when it succeeded.
+bool ForgeScenes(const fsys::path& folder) {
+    const std::string command = std::string(PARTYPLACE_FORGE) + " --out " + folder.string() +
+                                " --only scenes,cameras > /dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+// The tests read the data folder the build forged; a build without it (PARTYPLACE_FORGE_DATA
+// off) gets one forge run here, shared by the tests of this file.
 class ForgeContentTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        first_ = new ScratchFolder;
-        second_ = new ScratchFolder;
-        for (ScratchFolder* f : {first_, second_}) {
-            const std::string command = std::string(PARTYPLACE_FORGE) + " --out " +
-                                        f->Path("data") + " --only scenes,cameras > /dev/null";
-            ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        const fsys::path built = PARTYPLACE_DATA_DIR;
+        if (fsys::exists(built / ".forged")) {
+            data_ = new fsys::path(built);
+            return;
         }
+        folder_ = new ScratchFolder;
+        data_ = new fsys::path(folder_->Root() / "data");
+        ASSERT_TRUE(ForgeScenes(*data_));
     }
     static void TearDownTestSuite() {
-        delete first_;
-        delete second_;
+        delete folder_;
+        delete data_;
+        folder_ = nullptr;
+        data_ = nullptr;
     }
-    static fsys::path Data() { return first_->Root() / "data"; }
+    static fsys::path Data() { return *data_; }
 
-    static ScratchFolder* first_;
-    static ScratchFolder* second_;
+    static ScratchFolder* folder_;
+    static fsys::path* data_;
 };
-ScratchFolder* ForgeContentTest::first_ = nullptr;
-ScratchFolder* ForgeContentTest::second_ = nullptr;
+ScratchFolder* ForgeContentTest::folder_ = nullptr;
+fsys::path* ForgeContentTest::data_ = nullptr;
 
 std::uint64_t RecordBytes(const SceneNode& node) {
     std::uint64_t n = 1;
@@ -130,7 +165,7 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
         EXPECT_EQ(fsys::file_size(path), expected) << "bytes left over after the last record";
 
         std::size_t triangles = 0;
-        for (const SceneNode& root : scene.roots) CheckNode(root, c.lengthMs, triangles);
+        for (const SceneNode& root : scene.roots) CheckNode(root, c.LengthMs(), triangles);
         EXPECT_GT(triangles, 0u);
         EXPECT_LT(triangles, 20000u);
 
@@ -154,7 +189,9 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
 TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
     const std::vector<fs::BuiltScene> built = fs::BuildAllScenes();
     const fsys::path previous = fsys::current_path();
-    for (const RouteCase& r : kRoutes) {
+    for (std::size_t route = 0; route < std::size(kRoutes); ++route) {
+        const RouteCase& r = kRoutes[route];
+        const std::uint32_t lengthMs = RoutineLengthMs(kFirstHallRoutine + static_cast<int>(route));
         SCOPED_TRACE(r.folder);
         const fsys::path folder = Data() / "cam_routes" / r.folder;
         ASSERT_TRUE(fsys::is_regular_file(folder / "cameras_time.cfg"));
@@ -172,7 +209,7 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
                                                          set.cameras[i].targetTrack.count()));
             if (i > 0) EXPECT_LT(set.startTimes[i - 1], set.startTimes[i]);
         }
-        EXPECT_LT(set.startTimes[set.count() - 1], r.lengthMs);
+        EXPECT_LT(set.startTimes[set.count() - 1], lengthMs);
 
         std::vector<fs::Box> keepOut = built[0].keepOut;
         for (const fs::BuiltScene& s : built) {
@@ -180,7 +217,7 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
                 keepOut.insert(keepOut.end(), s.keepOut.begin(), s.keepOut.end());
         }
         namespace L = fs::layout;
-        for (float t = 1.0f; t <= static_cast<float>(r.lengthMs); t += 20.0f) {
+        for (float t = 1.0f; t <= static_cast<float>(lengthMs); t += 20.0f) {
             const std::int32_t i = set.CameraAt(t);
             ASSERT_GE(i, 0) << t;
             CameraPath& cam = set.cameras[i];
@@ -204,12 +241,17 @@ std::vector<char> ReadAll(const fsys::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// A fresh run against the data the build forged (or the run of this file): every file it writes
+// has the same bytes there.
 TEST_F(ForgeContentTest, SecondRunWritesTheSameBytes) {
+    const ScratchFolder again;
+    const fsys::path second = again.Root() / "data";
+    ASSERT_TRUE(ForgeScenes(second));
     std::size_t files = 0;
-    for (const auto& entry : fsys::recursive_directory_iterator(Data())) {
+    for (const auto& entry : fsys::recursive_directory_iterator(second)) {
         if (!entry.is_regular_file()) continue;
-        const fsys::path relative = fsys::relative(entry.path(), Data());
-        const fsys::path twin = second_->Root() / "data" / relative;
+        const fsys::path relative = fsys::relative(entry.path(), second);
+        const fsys::path twin = Data() / relative;
         ASSERT_TRUE(fsys::is_regular_file(twin)) << relative;
         EXPECT_EQ(ReadAll(entry.path()), ReadAll(twin)) << relative;
         ++files;

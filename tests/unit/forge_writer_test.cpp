@@ -9,15 +9,15 @@
 
 #include "anim/camera_route.h"
 #include "anim/key_track.h"
-#include "camera_routes.h"
-#include "key_spline.h"
-#include "mesh_builder.h"
+#include "cameras/camera_routes.h"
+#include "cameras/key_spline.h"
 #include "scene/scene.h"
-#include "sgc_writer.h"
-#include "sgo_writer.h"
+#include "scenes/mesh_builder.h"
 #include "support/scratch_folder.h"
 #include "support/warning_catcher.h"
 #include "support/working_folder.h"
+#include "writers/sgc_writer.h"
+#include "writers/sgo_writer.h"
 
 namespace fs = forge::scenery;
 

@@ -1,13 +1,18 @@
-// Program path splitting, screen scale, option parsing and the window procedure's input state.
+// Program path splitting, screen scale, option parsing, the display mode the switch takes, the
+// window procedure's input state and the frames and music start of a capture.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/host_state.h"
 #include "host/options.h"
-#include "host/program_state.h"
 #include "host/split_module_path.h"
+#include "host/video_capture.h"
 
 TEST(SplitModulePathTest, CutsAfterTheLastSeparatorOfEitherKind) {
     struct Case {
@@ -39,49 +44,110 @@ TEST(ScreenScaleTest, MapsTheAuthoredLayoutOntoTheMode) {
         {800, 600, 0.78125f, 0.78125f},
         {1280, 1024, 1.25f, 1.3333334f},
     };
+    ResetDemoState();
     for (const Case& c : cases) {
-        DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
+        Demo.DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
         ComputeScreenScale();
-        EXPECT_EQ(ScreenScale.sx, c.sx) << c.width;
-        EXPECT_EQ(ScreenScale.sy, c.sy) << c.height;
+        EXPECT_EQ(Demo.ScreenScale.sx, c.sx) << c.width;
+        EXPECT_EQ(Demo.ScreenScale.sy, c.sy) << c.height;
     }
 }
 
 TEST(ModeOptionTest, AcceptsTheFourFormsAndRejectsOthers) {
-    auto mode = ParseModeOption("1024x768");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->width, 1024);
-    EXPECT_EQ(mode->height, 768);
-    mode = ParseModeOption("1280x1024x16@75");
-    ASSERT_TRUE(mode);
-    EXPECT_EQ(mode->bitsPerPixel, 16);
-    EXPECT_EQ(mode->refreshRate, 75);
-    EXPECT_TRUE(ParseModeOption("800x600@60"));
-    EXPECT_TRUE(ParseModeOption("800x600x24"));
+    // Left out, depth and refresh rate are "any" (0), not a guess the display may not have.
+    struct Case {
+        const char* text;
+        int width, height, bitsPerPixel, refreshRate;
+    } cases[] = {
+        {"1024x768", 1024, 768, 0, 0},
+        {"1280x1024x16@75", 1280, 1024, 16, 75},
+        {"800x600@60", 800, 600, 0, 60},
+        {"800x600x24", 800, 600, 24, 0},
+    };
+    for (const Case& c : cases) {
+        const auto mode = ParseModeOption(c.text);
+        ASSERT_TRUE(mode) << c.text;
+        EXPECT_EQ(mode->width, c.width) << c.text;
+        EXPECT_EQ(mode->height, c.height) << c.text;
+        EXPECT_EQ(mode->bitsPerPixel, c.bitsPerPixel) << c.text;
+        EXPECT_EQ(mode->refreshRate, c.refreshRate) << c.text;
+    }
     for (const char* bad : {"", "1024", "1024x", "x768", "1024*768", "10x10", "1024x768@",
                             "-800x600", "800x600 ", "99999999x600"}) {
         EXPECT_FALSE(ParseModeOption(bad)) << bad;
     }
 }
 
+// The display mode the switch takes for the one chosen: exact where both sides give a value.
+TEST(MatchDisplayModeTest, TakesExactlyTheChosenModeOrNone) {
+    using platform::VideoMode;
+    const std::vector<VideoMode> desktop = {
+        {1024, 768, 16, 60}, {1024, 768, 24, 60}, {1024, 768, 24, 85}, {1024, 768, 32, 75},
+        {800, 600, 24, 60},  {640, 480, 24, 0},   {640, 480, 16, 0},   {1280, 1024, 0, 60},
+    };
+    struct Case {
+        const char* fault;  // what a wrong answer would mean
+        VideoMode wanted;
+        std::optional<VideoMode> expected;
+    } cases[] = {
+        {"exact mode not taken", {1024, 768, 24, 85}, VideoMode{1024, 768, 24, 85}},
+        {"closest refresh taken instead", {1024, 768, 24, 75}, std::nullopt},
+        {"depth ignored", {800, 600, 16, 60}, std::nullopt},
+        {"another size taken", {800, 601, 24, 60}, std::nullopt},
+        {"size alone not the best depth, then rate",
+         {1024, 768, 0, 0},
+         VideoMode{1024, 768, 32, 75}},
+        {"any rate not the best of the depth", {1024, 768, 24, 0}, VideoMode{1024, 768, 24, 85}},
+        {"any depth not the best at the rate", {1024, 768, 0, 60}, VideoMode{1024, 768, 24, 60}},
+        {"unreported refresh rate rules a mode out",
+         {640, 480, 16, 75},
+         VideoMode{640, 480, 16, 0}},
+        {"unreported depth rules a mode out", {1280, 1024, 24, 60}, VideoMode{1280, 1024, 0, 60}},
+        {"a mode appears from nowhere", {1600, 1200, 0, 0}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const std::optional<VideoMode> got = MatchDisplayMode(desktop, c.wanted);
+        ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.fault;
+        if (!got) continue;
+        EXPECT_EQ(got->width, c.expected->width) << c.fault;
+        EXPECT_EQ(got->height, c.expected->height) << c.fault;
+        EXPECT_EQ(got->bitsPerPixel, c.expected->bitsPerPixel) << c.fault;
+        EXPECT_EQ(got->refreshRate, c.expected->refreshRate) << c.fault;
+    }
+    EXPECT_FALSE(MatchDisplayMode({}, {640, 480, 0, 0})) << "an empty list offers nothing";
+}
+
 TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
     using platform::Event;
     using platform::EventKind;
-    WindowActive = 1;
-    QuitPosted = false;
+    ResetHostState();
 
     MainWindowProc(Event{EventKind::Minimised});
-    EXPECT_EQ(WindowActive, 0);
+    EXPECT_EQ(Host.WindowActive, 0);
     MainWindowProc(Event{EventKind::Restored});
-    EXPECT_EQ(WindowActive, 1);
+    EXPECT_EQ(Host.WindowActive, 1);
 
+    // Other keys leave the Escape latch alone.
     Event key{EventKind::KeyDown};
-    key.key = 27;
+    key.key = 'a';
     MainWindowProc(key);
-    EXPECT_EQ(KeyStates[27], 1);
     key.kind = EventKind::KeyUp;
     MainWindowProc(key);
-    EXPECT_EQ(KeyStates[27], 0);
+    EXPECT_FALSE(Host.EscapePressed);
+
+    // A tap: the state follows press and release, the latch keeps the press.
+    key.kind = EventKind::KeyDown;
+    key.key = 27;
+    MainWindowProc(key);
+    EXPECT_EQ(Host.KeyStates[27], 1);
+    key.kind = EventKind::KeyUp;
+    MainWindowProc(key);
+    EXPECT_EQ(Host.KeyStates[27], 0);
+    EXPECT_TRUE(Host.EscapePressed);
+    Host.EscapePressed = false;
+    // A release alone (the press was before the window existed) is no press.
+    MainWindowProc(key);
+    EXPECT_FALSE(Host.EscapePressed);
 
     // Codes of 256 and above (SDL's non-character keys) are ignored, never written.
     for (int code : {256, 1 << 30, -1}) {
@@ -89,16 +155,13 @@ TEST(MainWindowProcTest, KeepsActivityAndKeyStates) {
         key.key = code;
         MainWindowProc(key);
     }
-    for (int k = 0; k < 256; ++k) EXPECT_EQ(KeyStates[k], 0) << k;
+    for (int k = 0; k < 256; ++k) EXPECT_EQ(Host.KeyStates[k], 0) << k;
 
-    // A size event without a GL context changes nothing and must not fault.
-    Event size{EventKind::Resized};
-    MainWindowProc(size);
-
-    EXPECT_FALSE(QuitPosted);
+    // What a size event does to GL is checked in the GL tests (ViewportTest).
+    EXPECT_FALSE(Host.QuitPosted);
     MainWindowProc(Event{EventKind::CloseRequest});
-    EXPECT_TRUE(QuitPosted);
-    QuitPosted = false;
+    EXPECT_TRUE(Host.QuitPosted);
+    ResetHostState();
 }
 
 TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
@@ -111,4 +174,44 @@ TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
         {236000.0f, 9}, {236000.1f, 10}, {10'000'000.0f, 10},
     };
     for (const Case& c : cases) EXPECT_EQ(FindSceneRoutine(c.nowMs), c.routine) << c.nowMs;
+}
+
+TEST(CapturePlanTest, WritesTheFramesFromFromToTo) {
+    struct Case {
+        std::int64_t fromMs, toMs;
+        int fps;
+        std::int64_t firstFrame, frameCount;
+    } cases[] = {
+        {0, 308000, 60, 0, 18480}, {54000, 56000, 30, 1620, 60}, {1, 1000, 24, 1, 24},
+        {10, 4000, 60, 1, 239},    {5000, 4000, 30, 150, 0},
+    };
+    for (const Case& c : cases) {
+        CaptureSettings settings;
+        settings.frames.fps = c.fps;
+        settings.fromMs = c.fromMs;
+        settings.toMs = c.toMs;
+        const CapturePlan plan = PlanCapture(settings);
+        EXPECT_EQ(plan.firstFrame, c.firstFrame) << c.fromMs << " at " << c.fps << " fps";
+        EXPECT_EQ(plan.frameCount, c.frameCount) << c.fromMs << "-" << c.toMs;
+    }
+}
+
+TEST(CapturePlanTest, MusicStartsOnTheFrameTheRunStartedIt) {
+    struct Case {
+        std::int64_t musicStartFrame, firstFrame, framesWritten;
+        int fps;
+        double offsetSeconds;
+    } cases[] = {
+        {180, 0, 240, 60, 3.0},            // the video starts with the show
+        {91, 30, 120, 30, 61 / 30.0},      // the video starts before the music
+        {91, 1620, 60, 30, -1529 / 30.0},  // the music is cut in
+        {-1, 0, 60, 30, 2.0},              // not started: at the video's end, so silence
+        {-1, 30, 15, 30, 0.5},             // interrupted before the music
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(
+            MusicOffsetSeconds(c.musicStartFrame, c.firstFrame, c.framesWritten, c.fps),
+            c.offsetSeconds)
+            << c.musicStartFrame << " from " << c.firstFrame;
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "host/host_state.h"
 #include "platform/stretch_bitmap.h"
 
 namespace {
@@ -32,26 +33,25 @@ TEST(LoadingScreen, ProgressRectScalesAndTruncatesPerDisplayMode) {
         {640, 480, 290, 200, 60, 60},
         {1280, 1024, 580, 428, 120, 128},
     };
-    const DisplayModeRecord saved = DisplayMode;
+    ResetDemoState();
     for (const Case& c : cases) {
-        DisplayMode.width = c.width;
-        DisplayMode.height = c.height;
+        Demo.DisplayMode.width = c.width;
+        Demo.DisplayMode.height = c.height;
         ComputeScreenScale();
-        const PixelRect rect = ProgressRect(ScreenScale);
+        const PixelRect rect = ProgressRect(Demo.ScreenScale);
         EXPECT_EQ(rect.x, c.x) << c.width << "x" << c.height;
         EXPECT_EQ(rect.y, c.y) << c.width << "x" << c.height;
         EXPECT_EQ(rect.width, c.w) << c.width << "x" << c.height;
         EXPECT_EQ(rect.height, c.h) << c.width << "x" << c.height;
     }
-    DisplayMode = saved;
-    ComputeScreenScale();
+    ResetDemoState();
 }
 
 TEST(LoadingScreen, AdvancingWithoutAScreenOnlyCounts) {
-    const std::int32_t before = ProgressCount;
+    ResetHostState();
     AdvanceLoadingScreen();
     AdvanceLoadingScreen();
-    EXPECT_EQ(ProgressCount, before + 2);
+    EXPECT_EQ(Host.ProgressCount, 2);
 }
 
 // Bitmaps of one-byte "colours" (all three bytes equal), given top row first.

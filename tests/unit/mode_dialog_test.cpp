@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,40 @@ TEST(ModeEntrySearch, FindsTheFirstPrefixMatchAfterTheStartAndWraps) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FindModeEntry(c.entries, c.text, c.start), c.expected) << c.name;
+    }
+}
+
+// The list the dialog shows for a display's modes: entries sorted as text, and the desktop's own
+// mode preselected wherever the sort puts it.
+TEST(ModeList, PreselectsTheDesktopsEntryWhereverTheSortPutsIt) {
+    using platform::VideoMode;
+    const std::vector<VideoMode> modes = {
+        {800, 600, 32, 60}, {1024, 768, 32, 60}, {1024, 600, 32, 60}, {640, 480, 32, 60}};
+    const Entries sorted = {"1024x600x32bpp 60Hz", "1024x768x32bpp 60Hz", "640x480x32bpp 60Hz",
+                            "800x600x32bpp 60Hz"};
+    const struct {
+        const char* name;
+        std::vector<VideoMode> modes;
+        std::optional<VideoMode> desktop;
+        Entries entries;
+        int preselected;
+    } cases[] = {
+        {"second entry", modes, VideoMode{1024, 768, 32, 60}, sorted, 1},
+        {"last entry", modes, VideoMode{800, 600, 32, 60}, sorted, 3},
+        {"first entry", modes, VideoMode{1024, 600, 32, 60}, sorted, 0},
+        {"another refresh rate is another mode", modes, VideoMode{1024, 768, 32, 75}, sorted, -1},
+        {"no desktop mode", modes, std::nullopt, sorted, -1},
+        {"listed twice: the copy after the first",
+         {{640, 480, 32, 60}, {640, 480, 32, 60}, {800, 600, 32, 60}},
+         VideoMode{640, 480, 32, 60},
+         {"640x480x32bpp 60Hz", "640x480x32bpp 60Hz", "800x600x32bpp 60Hz"},
+         1},
+        {"no modes", {}, VideoMode{1024, 768, 32, 60}, {}, -1},
+    };
+    for (const auto& c : cases) {
+        const ModeList list = MakeModeList(c.modes, c.desktop);
+        EXPECT_EQ(list.entries, c.entries) << c.name;
+        EXPECT_EQ(list.preselected, c.preselected) << c.name;
     }
 }
 

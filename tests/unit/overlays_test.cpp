@@ -1,6 +1,7 @@
 // Overlay timing: flash and title strengths, beat flashes, and the scrolling windows.
 #include <gtest/gtest.h>
 
+#include "demo/demo_state.h"
 #include "demo/overlays.h"
 #include "demo/scene_routines.h"
 
@@ -29,21 +30,20 @@ TEST(OverlayTimingTest, TitlePictureFadesOverTwoSecondsAndHoldsAroundItsCentre) 
 }
 
 TEST(BeatFlashTest, SteadyStepsFireOnTheFrameThatCrossesThePeriodAndDropTheStep) {
-    BeatAccumulators.fill(0.0f);
     struct Case {
         float stepMs;
         int framesBetweenBeats;
     } cases[] = {{16.0f, 24}, {10.0f, 38}, {20.0f, 19}};
     for (const Case& c : cases) {
-        BeatAccumulators.fill(0.0f);
+        ResetDemoState();
         float now = 44600.0f;
         std::vector<int> beatFrames;
         for (int frame = 1; frame <= 100; ++frame) {
             now += c.stepMs;
-            BeatFlash.alpha = 0.0f;
+            Demo.BeatFlash.alpha = 0.0f;
             UpdateBeatFlashes(now, c.stepMs);
-            if (BeatFlash.alpha > 0.0f) {
-                EXPECT_FLOAT_EQ(BeatFlash.alpha, 0.6f);
+            if (Demo.BeatFlash.alpha > 0.0f) {
+                EXPECT_FLOAT_EQ(Demo.BeatFlash.alpha, 0.6f);
                 beatFrames.push_back(frame);
             }
         }
@@ -54,18 +54,18 @@ TEST(BeatFlashTest, SteadyStepsFireOnTheFrameThatCrossesThePeriodAndDropTheStep)
 }
 
 TEST(BeatFlashTest, NothingFiresOutsideTheWindowsAndAccumulatorsKeepTheirValue) {
-    BeatAccumulators.fill(0.0f);
-    BeatAccumulators[0] = 300.0f;
+    ResetDemoState();
+    Demo.BeatAccumulators[0] = 300.0f;
     for (float now : {58000.0f, 59000.0f, 60424.0f, 237200.0f, 300000.0f, 44500.0f}) {
-        BeatFlash.alpha = 0.0f;
+        Demo.BeatFlash.alpha = 0.0f;
         UpdateBeatFlashes(now, 1000.0f);
-        EXPECT_EQ(BeatFlash.alpha, 0.0f) << now;
+        EXPECT_EQ(Demo.BeatFlash.alpha, 0.0f) << now;
     }
-    EXPECT_EQ(BeatAccumulators[0], 300.0f);
+    EXPECT_EQ(Demo.BeatAccumulators[0], 300.0f);
     // Inside window 1 only its own accumulator moves.
     UpdateBeatFlashes(60500.0f, 16.0f);
-    EXPECT_EQ(BeatAccumulators[1], 16.0f);
-    EXPECT_EQ(BeatAccumulators[0], 300.0f);
+    EXPECT_EQ(Demo.BeatAccumulators[1], 16.0f);
+    EXPECT_EQ(Demo.BeatAccumulators[0], 300.0f);
 }
 
 TEST(ScrollWindowTest, WindowsMoveDownThePictureAndTheFinalOneStops) {

@@ -1,0 +1,84 @@
+// The show's program-wide values, in one object, Demo: the display mode and the scale from the
+// 1024x768 layout to it, the program's folder, the music stream and whether it has started, the
+// beat flash state, the title rectangles, the show clock and the load times. The content itself
+// (textures, sequences, scenes, camera sets) is in demo/content.h.
+// Lifecycle: the host sets the mode, the scale, the folder and the stream before content loads;
+// LoadContent rescales the titles and starts the clock; every frame moves the clock and the beat
+// state on. ResetDemoState puts every value back as the program starts (tests call it before
+// they set what they need); it frees nothing, so the stream stays the host's to close.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "demo/demo_clock.h"
+#include "demo/overlays.h"
+#include "demo/show_stats.h"
+#include "platform/platform.h"
+
+// All four are 0 until a mode is chosen. Width and height enter arithmetic as unsigned values.
+struct DisplayModeRecord {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int32_t bitsPerPixel = 0;
+    std::int32_t refreshRate = 0;
+};
+
+// sx = width / 1024, sy = height / 768: all 2D layout is authored for 1024x768 and multiplied by
+// these; pixel positions are truncated toward zero.
+struct ScreenScaleFactors {
+    float sx = 0.0f;
+    float sy = 0.0f;
+};
+
+// A title's rectangle (x1, y1)-(x2, y2): authored for 1024x768, screen pixels after loading.
+struct TitleRect {
+    std::int32_t x1, y1, x2, y2;
+};
+inline constexpr std::array<TitleRect, kTitleCount> kAuthoredTitleRects = {{
+    {278, 233, 746, 534},
+    {200, 100, 836, 155},
+    {100, 300, 886, 356},
+    {50, 500, 686, 555},
+    {300, 300, 768, 354},
+}};
+
+// The music, opened in the folder the program was started in, before the mode dialog.
+inline constexpr const char* kMusicPath = "data/msx/msx.mp3";
+
+struct DemoState {
+    // Set by the host (mode dialog, --mode, an off-screen run's size) before the window opens;
+    // read by the viewports and 2D passes, and by the host's window and loading screen.
+    DisplayModeRecord DisplayMode;
+    // Set by ComputeScreenScale whenever the host sets DisplayMode; read by the letterbox band,
+    // the title rescaling and the loading screen's progress picture.
+    ScreenScaleFactors ScreenScale;
+    // The program's folder, ending with its separator: set by the host at start; LoadContent
+    // enters it before every file, the video capture finds the music through it.
+    std::string BaseDirectory;
+    // Opened and closed by the host; null when the file or the sound device is missing.
+    platform::Music* MusicStream = nullptr;
+    // Set by routine 1 when it starts the music on its first frame; an off-screen run reads it
+    // to find the frame the music starts on.
+    bool MusicStarted = false;
+    // Per beat window, the show time since its last beat (UpdateBeatFlashes).
+    std::array<float, kBeatWindowCount> BeatAccumulators{};
+    // Triggered by the beats and decayed in every frame's update, drawn in its draw.
+    Flash BeatFlash;
+    // Authored for 1024x768; LoadContent rescales them in place to screen pixels, once.
+    std::array<TitleRect, kTitleCount> TitleRects = kAuthoredTitleRects;
+    // Started by LoadContent after the last file, stepped by UpdateFrame; an off-screen run
+    // replaces its tick source before loading.
+    DemoClock ShowClock{};
+    // Filled by LoadContent; printed by the host with --stats.
+    LoadTimes ContentLoadTimes;
+};
+
+extern DemoState Demo;
+
+void ResetDemoState();
+
+// Derives Demo.ScreenScale from Demo.DisplayMode: sx by multiplying with 1/1024, sy by dividing
+// by 768.
+void ComputeScreenScale();

@@ -1,0 +1,52 @@
+// Outputs that cannot be written: --out folders and --capture files are tried before anything is
+// loaded, and the one line printed names the path and the system's reason. The cases fail for
+// root too (no permission bits involved).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "process.h"
+
+namespace fs = std::filesystem;
+
+TEST(OutputCheckTest, UnwritableOutputIsNamedBeforeAnythingLoads) {
+    // A program folder with no data: any loading would warn about every file it misses.
+    const fs::path folder = MakeTempFolder("output");
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    const std::string plainFile = (folder / "notes.txt").string();
+    std::ofstream(plainFile) << "a file, not a folder\n";
+    struct Case {
+        std::vector<std::string> args;
+        std::string path, reason;
+    } cases[] = {
+        {{"--shot", "100", "--out", "/proc/nope"}, "/proc/nope", "No such file or directory"},
+        {{"--shot", "100", "--out", "/proc"}, "/proc", "No such file or directory"},
+        {{"--shot", "100", "--out", plainFile}, plainFile, "Not a directory"},
+        {{"--shot", "100", "--out", plainFile + "/stills"},
+         plainFile + "/stills",
+         "Not a directory"},
+        {{"--capture", "/proc/nope.mp4"}, "/proc/nope.mp4", "No such file or directory"},
+        {{"--capture", "/proc/nope/x.mp4"}, "/proc/nope/x.mp4", "No such file or directory"},
+        {{"--capture", plainFile + "/x.mp4"}, plainFile + "/x.mp4", "Not a directory"},
+        {{"--capture", folder.string()}, folder.string(), "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--size", "64x48", "--stats"});
+        ChildProcess show((folder / "partyplace").string(), args, {}, folder);
+        EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 1) << c.path;
+        const std::string output = show.Output();
+        EXPECT_EQ(std::count(output.begin(), output.end(), '\n'), 1)
+            << c.path << ": one line, and no loading before it:\n"
+            << output.substr(0, 1000);
+        EXPECT_NE(output.find(c.path + ": " + c.reason), std::string::npos)
+            << c.path << ":\n"
+            << output.substr(0, 1000);
+    }
+    EXPECT_EQ(std::ifstream(plainFile).peek(), 'a') << "the file in the way is left as it was";
+    fs::remove_all(folder);
+}

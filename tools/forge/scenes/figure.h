@@ -1,0 +1,35 @@
+// Simple blocky people for the party place: standing, seated at a computer, or cheering with
+// raised arms. All parts come from one atlas picture (clothes, skin, hair), so a whole crowd
+// is one material.
+#pragma once
+
+#include <cstdint>
+
+#include "pictures/texture_image.h"
+#include "scenes/mesh_builder.h"
+
+namespace forge::scenery {
+
+// The atlas: a 4 × 4 grid of swatches. Shirts 0..9, trousers 10..12, skin 13..14, hair 15.
+Image FigureAtlas();
+constexpr int kShirtSwatches = 10;
+
+struct FigureLook {
+    int shirt = 0;
+    int trousers = 10;
+    int skin = 13;
+    float height = 1.0f;  // scale of the whole figure (1: about 17 units)
+};
+
+// Feet at the placement's origin, facing −z. Parts go into `mesh` through its own placement.
+void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look,
+                       bool armsUp = false, bool withArms = true);
+// Seated on a chair whose seat top is at the origin's height + 4.8, facing −z with the hands
+// forward on a desk.
+void AddSeatedFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look);
+// One arm, hanging from the shoulder joint at the placement's origin, along −y.
+void AddArm(MeshBuilder& mesh, const Xform& at, const FigureLook& look);
+// Swatch window in the atlas.
+void UseSwatch(MeshBuilder& mesh, int swatch);
+
+}  // namespace forge::scenery

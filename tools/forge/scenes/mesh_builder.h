@@ -1,0 +1,86 @@
+// Builds triangle meshes from boxes, cylinders, spheres, quads and extruded outlines, each
+// with texture coordinates and with every face wound counter-clockwise as seen from outside
+// (the show's loader takes the face normal from the winding, and its only light is at the eye).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "forge_math.h"
+#include "scenes/scene_model.h"
+
+namespace forge::scenery {
+
+// Placement of the parts that follow: p ↦ origin + ax·p.x + ay·p.y + az·p.z. Mirroring is
+// allowed; the builder then turns the windings back.
+struct Xform {
+    V3 origin;
+    V3 ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+
+    V3 Point(V3 p) const { return origin + ax * p.x + ay * p.y + az * p.z; }
+    V3 Direction(V3 d) const { return ax * d.x + ay * d.y + az * d.z; }
+    static Xform At(V3 origin) { return Xform{origin}; }
+    // Turned by angleRad about +y (counter-clockwise seen from above), then moved to origin.
+    static Xform TurnY(V3 origin, float angleRad);
+    // Local axes given directly (for example a part lying along z).
+    Xform Then(const Xform& inner) const;  // this ∘ inner
+};
+
+// How a box face maps its texture: kPerFace stretches the whole picture over each face,
+// kWorld repeats it once per `tile` scene units.
+enum class UvMode { kPerFace, kWorld };
+
+class MeshBuilder {
+  public:
+    explicit MeshBuilder(std::uint16_t material) { mesh_.material = material; }
+
+    void SetXform(const Xform& xform) { xform_ = xform; }
+    const Xform& GetXform() const { return xform_; }
+    // Texture coordinates that follow are mapped from 0..1 into this window of the picture
+    // (for atlas pictures holding several swatches).
+    void SetUvWindow(UV lo, UV hi) {
+        uvLo_ = lo;
+        uvHi_ = hi;
+    }
+    void ResetUvWindow() { SetUvWindow({0, 0}, {1, 1}); }
+
+    // Corners counter-clockwise seen from the front; degenerate triangles are dropped.
+    void Triangle(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc);
+    void Quad(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td);
+    // Same, but turned round when its normal does not point along `outward`.
+    void QuadFacing(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td, V3 outward);
+    void TriangleFacing(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc, V3 outward);
+
+    // Closed box; insideOut makes its faces look inwards (a room seen from within).
+    // faceMask picks faces: 1 +x, 2 −x, 4 +y, 8 −y, 16 +z, 32 −z.
+    void Box(V3 min, V3 max, UvMode mode = UvMode::kPerFace, float tile = 1.0f,
+             bool insideOut = false, int faceMask = 63);
+    // Round solid along local +y from `base`, radius r0 at the bottom and r1 at the top.
+    void Frustum(V3 base, float r0, float r1, float height, int segments, bool caps = true);
+    void Cylinder(V3 base, float r, float height, int segments, bool caps = true) {
+        Frustum(base, r, r, height, segments, caps);
+    }
+    void Sphere(V3 center, V3 radii, int slices, int stacks);
+    // Prism of a simple polygon given counter-clockwise in the local xy plane, from z0 to z1.
+    // Caps map the texture by xy / tile, sides by (length along the outline, z) / tile.
+    void Extrude(const std::vector<UV>& outline, float z0, float z1, float tile);
+
+    std::size_t TriangleCount() const { return mesh_.faces.size(); }
+    bool Empty() const { return mesh_.faces.empty(); }
+    MeshData Take();
+
+  private:
+    std::uint16_t AddVertex(V3 p);
+    std::uint16_t AddTexCoord(UV t);
+    bool Mirrored() const;
+
+    MeshData mesh_;
+    Xform xform_;
+    UV uvLo_{0, 0}, uvHi_{1, 1};
+};
+
+// A node carrying a finished mesh, without tracks.
+NodeData MeshNode(MeshData mesh);
+NodeData DummyNode(std::vector<NodeData> children = {});
+
+}  // namespace forge::scenery
