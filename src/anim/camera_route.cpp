@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "anim/angles.h"
+#include "anim/vector_keys.h"
 #include "assets/binary_reader.h"
 #include "assets/warning.h"
 #include "platform/platform.h"
@@ -24,35 +26,9 @@ void WarnCamera(const char* fileName, const std::string& reason) {
     Warn("camera", shown, reason);
 }
 
-// Single-precision π; the product with 180 is formed before the division.
-constexpr float kPi = 3.1415927f;
-
 float AcosDegrees(float k) {
     const float clamped = std::min(1.0f, std::max(-1.0f, k));
-    return static_cast<float>(std::acos(static_cast<double>(clamped)) * 180.0 /
-                              static_cast<double>(kPi));
-}
-
-// Reads a key count and that many (time, x, y, z) keys into the track, growing it only as
-// keys arrive complete. False when the file ended early.
-bool ReadPositionTrack(BinaryReader& reader, KeyTrack& track) {
-    const std::uint16_t keyCount = reader.ReadU16();
-    if (reader.RanShort()) {
-        return false;
-    }
-    for (std::uint32_t k = 0; k < keyCount; ++k) {
-        const std::uint32_t time = reader.ReadU32();
-        Vec3 position{};
-        position.x = reader.ReadF32();
-        position.y = reader.ReadF32();
-        position.z = reader.ReadF32();
-        if (reader.RanShort()) {
-            return false;
-        }
-        track.InsertKeys(k, 1);
-        track.SetKey(k, time, &position, nullptr, nullptr);
-    }
-    return true;
+    return static_cast<float>(DegreesFromRadians(std::acos(static_cast<double>(clamped))));
 }
 
 }  // namespace
@@ -93,10 +69,11 @@ void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
         WarnCamera(fileName, "could not open file");
         return;
     }
-    bool complete = ReadPositionTrack(reader, eyeTrack);
+    bool complete = ReadVectorKeys(reader, eyeTrack, VectorKeyKind::Position);
     if (complete) {
         reader.ReadU16();  // a field the show has no use for
-        complete = !reader.RanShort() && ReadPositionTrack(reader, targetTrack);
+        complete = !reader.RanShort() &&
+                   ReadVectorKeys(reader, targetTrack, VectorKeyKind::Position);
     }
     if (!complete) {
         WarnCamera(fileName, "file ends early; keys read so far are kept");

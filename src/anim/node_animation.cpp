@@ -4,10 +4,7 @@
 
 #include <GL/gl.h>
 
-namespace {
-// Single-precision π, as used for every radians-to-degrees conversion in the show.
-constexpr float kPi = 3.1415927f;
-}  // namespace
+#include "anim/angles.h"
 
 void KeyTrack::Apply(std::uint32_t time, unsigned mask) const {
     if (count() == 0) {
@@ -25,7 +22,7 @@ void KeyTrack::Apply(std::uint32_t time, unsigned mask) const {
         Vec3 axis{};
         float angleRad = 0.0f;
         rotation.ToAxisAngle(axis, angleRad);
-        glRotatef(angleRad * 180.0f / kPi, axis.x, axis.y, axis.z);
+        glRotatef(DegreesFromRadians(angleRad), axis.x, axis.y, axis.z);
     }
     if ((mask & 4u) != 0) {
         glScalef(scale.x, scale.y, scale.z);

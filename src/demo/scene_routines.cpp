@@ -1,4 +1,4 @@
-// What each routine of the timeline draws.
+// What each routine of the timeline updates and draws, from its row of the show's table.
 #include "demo/scene_routines.h"
 
 #include <GL/gl.h>
@@ -7,6 +7,7 @@
 
 #include "demo/content.h"
 #include "demo/demo_state.h"
+#include "demo/pass_2d.h"
 #include "demo/show_timeline.h"
 #include "platform/platform.h"
 
@@ -50,94 +51,76 @@ void DrawHall(float sceneMs, const RoutineRow& routine) {
     glEnable(GL_TEXTURE_2D);
 }
 
-void PlaySequenceOnScreen(ImageSequence& sequence, float stepMs) {
-    sequence.Advance(stepMs);
-    sequence.Bind();
-    DrawBigScreen();
-}
-
-void OpeningRoutine(float sceneMs, float) {
-    SetViewport2D();
-    OpeningPicture.Bind();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+void DrawOpening(float sceneMs) {
+    Pass2D pass("opening picture");
     const float w = BandWidth(), h = BandHeight();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(w, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(w, h);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, h);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    pass.UseTexture(OpeningPicture);
+    pass.Quad(0.0f, 0.0f, w, h);
+    pass.NoTexture();
     // No destination alpha: this adds white scaled by the time, up to full white at the
     // routine's end.
-    glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, sceneMs / kOpeningFadeMs);
-    glBegin(GL_QUADS);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(w, 0.0f);
-    glVertex2f(w, h);
-    glVertex2f(0.0f, h);
-    glEnd();
-    glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    pass.Blend(GL_SRC_ALPHA, GL_DST_ALPHA);
+    pass.Alpha(sceneMs / kOpeningFadeMs);
+    pass.Quad(0.0f, 0.0f, w, h);
 }
 
-// The hall routines draw what their row of the show's table (ShowRoutines[kRoutine]) names.
-template <int kRoutine>
-void CreditsRoutine(float sceneMs, float) {
+void StartMusicOnce(float, float) {
     if (!Demo.MusicStarted) {
         Demo.MusicStarted = true;
         platform::PlayMusic(Demo.MusicStream);
     }
+}
+
+// The hall routines draw what their row of the show's table (ShowRoutines[kRoutine]) names.
+template <int kRoutine>
+void DrawCredits(float sceneMs) {
     DrawHall(sceneMs, ShowRoutines[kRoutine]);
     IntroScreenPicture.Bind();
     DrawBigScreen();
 }
 
-// The hall from a route, maybe a scene of its own, a sequence on the screen.
+// The hall from a route, maybe a scene of its own, a sequence on the screen. The update plays
+// the sequence on; the draw shows the frame it reached.
 template <int kRoutine>
-void SequenceRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, ShowRoutines[kRoutine]);
-    PlaySequenceOnScreen(ScreenSequences[ShowRoutines[kRoutine].sequence], stepMs);
+void AdvanceSequence(float, float stepMs) {
+    ScreenSequences[ShowRoutines[kRoutine].sequence].Advance(stepMs);
 }
 
 template <int kRoutine>
-void TextsRoutine(float sceneMs, float) {
+void DrawSequence(float sceneMs) {
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
+    ScreenSequences[ShowRoutines[kRoutine].sequence].Bind();
+    DrawBigScreen();
+}
+
+template <int kRoutine>
+void DrawTexts(float sceneMs) {
     DrawHall(sceneMs, ShowRoutines[kRoutine]);
     DrawScrollingBigScreen(sceneMs);
 }
 
-void ScrollerRoutine(float sceneMs, float) {
-    SetViewport2D();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+void DrawScroller(float sceneMs) {
+    Pass2D pass("closing scroller");
+    pass.UseTexture(ScrollPicture);
     DrawFinalScroller(sceneMs);
-    glEnable(GL_LIGHTING);
 }
 
-// The routine function of a row's kind.
+// The update and draw of a row's kind.
 template <int kRoutine>
 constexpr SceneRoutine RoutineOfRow() {
     switch (ShowRoutines[kRoutine].kind) {
         case RoutineKind::kOpeningPicture:
-            return OpeningRoutine;
+            return {nullptr, DrawOpening};
         case RoutineKind::kHallIntro:
-            return CreditsRoutine<kRoutine>;
+            return {StartMusicOnce, DrawCredits<kRoutine>};
         case RoutineKind::kHallSequence:
-            return SequenceRoutine<kRoutine>;
+            return {AdvanceSequence<kRoutine>, DrawSequence<kRoutine>};
         case RoutineKind::kHallTexts:
-            return TextsRoutine<kRoutine>;
+            return {nullptr, DrawTexts<kRoutine>};
         case RoutineKind::kClosingScroller:
             break;
     }
-    return ScrollerRoutine;
+    return {nullptr, DrawScroller};
 }
 
 template <std::size_t... kRoutines>

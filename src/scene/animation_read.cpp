@@ -1,27 +1,17 @@
 // Reading a node's animation block from a scene file. Rotation keys in the file are relative:
 // key 0 is absolute and each later key is composed onto the accumulated rotation before it.
 #include "anim/node_animation.h"
+#include "anim/vector_keys.h"
 #include "assets/binary_reader.h"
 
 namespace {
 
-// Reads a key count and that many (time, x, y, z) keys. The track is created with its first
-// complete key and grows key by key, so a short file never demands more than it holds.
-bool ReadVectorTrack(BinaryReader& reader, std::unique_ptr<KeyTrack>& track, bool isScale) {
-    const std::uint16_t keyCount = reader.ReadU16();
-    if (reader.RanShort()) return false;
-    for (std::uint32_t i = 0; i < keyCount; ++i) {
-        const std::uint32_t time = reader.ReadU32();
-        Vec3 value{};
-        value.x = reader.ReadF32();
-        value.y = reader.ReadF32();
-        value.z = reader.ReadF32();
-        if (reader.RanShort()) return false;
-        if (!track) track = std::make_unique<KeyTrack>();
-        track->InsertKeys(i, 1);
-        track->SetKey(i, time, isScale ? nullptr : &value, nullptr, isScale ? &value : nullptr);
-    }
-    return true;
+// A track is made only for a kind with at least one complete key.
+bool ReadVectorTrack(BinaryReader& reader, std::unique_ptr<KeyTrack>& track, VectorKeyKind kind) {
+    KeyTrack keys;
+    const bool complete = ReadVectorKeys(reader, keys, kind);
+    if (keys.count() > 0) track = std::make_unique<KeyTrack>(std::move(keys));
+    return complete;
 }
 
 bool ReadRotationTrack(BinaryReader& reader, std::unique_ptr<KeyTrack>& track) {
@@ -51,6 +41,7 @@ bool ReadRotationTrack(BinaryReader& reader, std::unique_ptr<KeyTrack>& track) {
 }  // namespace
 
 bool NodeAnimation::Read(BinaryReader& reader) {
-    return ReadVectorTrack(reader, positionTrack, false) &&
-           ReadRotationTrack(reader, rotationTrack) && ReadVectorTrack(reader, scaleTrack, true);
+    return ReadVectorTrack(reader, positionTrack, VectorKeyKind::Position) &&
+           ReadRotationTrack(reader, rotationTrack) &&
+           ReadVectorTrack(reader, scaleTrack, VectorKeyKind::Scale);
 }

@@ -52,8 +52,8 @@ std::vector<fs::TimedOrientation> Tumble() {
 TEST(ForgeRotationKeysTest, LoaderArithmeticMatchesTheShow) {
     // The show's own examples: x by π/2 then y by π/2 stores (−0.5, −0.5, −0.5, 0.5); a
     // first key about (0, 0, 2) by 1 stores (0, 0, −0.737677, 0.675154).
-    const std::vector<fs::RotationKey> keys = {{0, fs::kPi / 2, {1, 0, 0}},
-                                               {1, fs::kPi / 2, {0, 1, 0}}};
+    const std::vector<fs::RotationKey> keys = {{0, kPi / 2, {1, 0, 0}},
+                                               {1, kPi / 2, {0, 1, 0}}};
     const std::vector<Quat> shown = LoadThroughScene(keys);
     const std::vector<fs::Q4> mine = fs::AccumulateLikeLoader(keys);
     ASSERT_EQ(shown.size(), 2u);
@@ -79,8 +79,8 @@ TEST(ForgeRotationKeysTest, LoadedKeysStandAsWanted) {
     };
     std::vector<fs::TimedOrientation> spin, flips, still;
     for (std::uint32_t i = 0; i <= 64; ++i) {
-        spin.push_back({i * 100, fs::AxisAngle({0, 1, 0}, i * fs::kPi / 4)});  // 8 turns
-        flips.push_back({i * 100, fs::AxisAngle({0, 1, 0}, (i % 2) * fs::kPi)});
+        spin.push_back({i * 100, fs::AxisAngle({0, 1, 0}, i * kPi / 4)});  // 8 turns
+        flips.push_back({i * 100, fs::AxisAngle({0, 1, 0}, (i % 2) * kPi)});
         still.push_back({i * 100, fs::AxisAngle({1, 1, 0}, 0.8f)});
     }
     const Case cases[] = {
@@ -111,7 +111,7 @@ TEST(ForgeRotationKeysTest, LoadedKeysStandAsWanted) {
 TEST(ForgeRotationKeysTest, SpinKeysTurnTheRightWayAtEvenTimes) {
     // A positive spin about y carries +x towards −z (glRotatef's sense).
     const std::vector<fs::RotationKey> keys =
-        fs::SpinKeys({0, 1, 0}, 0.0f, 2.0f * fs::kPi, 0, 8000, fs::kPi / 4);
+        fs::SpinKeys({0, 1, 0}, 0.0f, 2.0f * kPi, 0, 8000, kPi / 4);
     ASSERT_EQ(keys.size(), 9u);
     const std::vector<Quat> loaded = LoadThroughScene(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].timeMs, i * 1000);

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-namespace forge::scenery {
+#include "anim/angles.h"
 
-constexpr float kPi = 3.14159265358979f;
+namespace forge::scenery {
 
 struct V3 {
     float x = 0, y = 0, z = 0;
