@@ -116,64 +116,73 @@ struct FileKind {
 void PrintTo(const FileKind& kind, std::ostream* out) { *out << kind.name; }
 
 constexpr unsigned kShotAndSeen = kReadByShot | kSeenWhenMissing;
-const std::string kRouteText = CameraRouteSources[0].folder + "cameras_time.cfg";
-const std::string kFirstFrame =
-    SequenceFrameFile(SequenceSources[0].prefix.c_str(), 0, kSequenceDigits, kSequenceExtension);
-
-// A sequence frame or a texture may be out of view at every still, so it is not kSeenWhenMissing.
-const FileKind kKinds[] = {
-    {"Music", kMusicPath, {}, {}, 0},
-    {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
-    {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kReadByShot},
-    {"ProgressPicture", ProgressPicturePath(0), {}, {}, kReadByShot},
-    {"OpeningPicture",
-     OpeningPictureSource.path,
-     {FindRoutine(RoutineKind::kOpeningPicture)},
-     {},
-     kShotAndSeen},
-    {"SequenceFrame", kFirstFrame, RoutinesShowingSequence(0), {}, kReadByShot},
-    {"HallScene",
-     SceneSources[kPartyPlace].path,
-     RoutinesDrawingScene(kPartyPlace),
-     {},
-     kShotAndSeen},
-    {"CreditsScene",
-     SceneSources[kCreditsScene].path,
-     RoutinesDrawingScene(kCreditsScene),
-     {},
-     kShotAndSeen},
-    {"ChairsScene",
-     SceneSources[kChairsScene].path,
-     RoutinesDrawingScene(kChairsScene),
-     {},
-     kShotAndSeen},
-    {"OrganScene",
-     SceneSources[kOrganScene].path,
-     RoutinesDrawingScene(kOrganScene),
-     {},
-     kShotAndSeen},
-    {"LegScene", SceneSources[kLegScene].path, RoutinesDrawingScene(kLegScene), {}, kShotAndSeen},
-    {"ToiletScene",
-     SceneSources[kToiletScene].path,
-     RoutinesDrawingScene(kToiletScene),
-     {},
-     kShotAndSeen},
-    {"HallTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kPartyPlace},
-    {"LegTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kLegScene},
-    {"RouteText", kRouteText, {RoutineOfRoute(0)}, {}, kShotAndSeen},
-    {"CameraFile", "", {RoutineOfRoute(1)}, {}, kShotAndSeen, Lookup::RouteCamera, 1},
-    {"IntroPicture",
-     LatePictureSources[0].path,
-     {FindRoutine(RoutineKind::kHallIntro)},
-     {},
-     kShotAndSeen},
-    {"ScrollPicture",
-     LatePictureSources[2].path,
-     {FindRoutine(RoutineKind::kClosingScroller)},
-     {},
-     kShotAndSeen},
-    {"TitlePng", LatePictureSources[3].path, {}, {0}, kShotAndSeen},
-};
+// The content files built from the content lists, which are dynamically initialised in
+// another file: read on first use, not during static initialisation.
+const std::vector<FileKind>& Kinds() {
+    const std::string routeText = CameraRouteSources[0].folder + "cameras_time.cfg";
+    const std::string firstFrame = SequenceFrameFile(SequenceSources[0].prefix.c_str(), 0,
+                                                     kSequenceDigits, kSequenceExtension);
+    // A sequence frame or a texture may be out of view at every still, so it is not
+    // kSeenWhenMissing.
+    static const std::vector<FileKind> kinds = {
+        {"Music", kMusicPath, {}, {}, 0},
+        {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
+        {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kReadByShot},
+        {"ProgressPicture", ProgressPicturePath(0), {}, {}, kReadByShot},
+        {"OpeningPicture",
+         OpeningPictureSource.path,
+         {FindRoutine(RoutineKind::kOpeningPicture)},
+         {},
+         kShotAndSeen},
+        {"SequenceFrame", firstFrame, RoutinesShowingSequence(0), {}, kReadByShot},
+        {"HallScene",
+         SceneSources[kPartyPlace].path,
+         RoutinesDrawingScene(kPartyPlace),
+         {},
+         kShotAndSeen},
+        {"CreditsScene",
+         SceneSources[kCreditsScene].path,
+         RoutinesDrawingScene(kCreditsScene),
+         {},
+         kShotAndSeen},
+        {"ChairsScene",
+         SceneSources[kChairsScene].path,
+         RoutinesDrawingScene(kChairsScene),
+         {},
+         kShotAndSeen},
+        {"OrganScene",
+         SceneSources[kOrganScene].path,
+         RoutinesDrawingScene(kOrganScene),
+         {},
+         kShotAndSeen},
+        {"LegScene",
+         SceneSources[kLegScene].path,
+         RoutinesDrawingScene(kLegScene),
+         {},
+         kShotAndSeen},
+        {"ToiletScene",
+         SceneSources[kToiletScene].path,
+         RoutinesDrawingScene(kToiletScene),
+         {},
+         kShotAndSeen},
+        {"HallTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kPartyPlace},
+        {"LegTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kLegScene},
+        {"RouteText", routeText, {RoutineOfRoute(0)}, {}, kShotAndSeen},
+        {"CameraFile", "", {RoutineOfRoute(1)}, {}, kShotAndSeen, Lookup::RouteCamera, 1},
+        {"IntroPicture",
+         LatePictureSources[0].path,
+         {FindRoutine(RoutineKind::kHallIntro)},
+         {},
+         kShotAndSeen},
+        {"ScrollPicture",
+         LatePictureSources[2].path,
+         {FindRoutine(RoutineKind::kClosingScroller)},
+         {},
+         kShotAndSeen},
+        {"TitlePng", LatePictureSources[3].path, {}, {0}, kShotAndSeen},
+    };
+    return kinds;
+}
 
 enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten };
 const char* DamageName(Damage d) {
@@ -490,7 +499,7 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, FaultTest,
-                         ::testing::Combine(::testing::ValuesIn(kKinds),
+                         ::testing::Combine(::testing::ValuesIn(Kinds()),
                                             ::testing::Values(Damage::Missing, Damage::CutToHalf,
                                                               Damage::RandomBytes,
                                                               Damage::MiddleOverwritten)),
