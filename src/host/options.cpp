@@ -82,8 +82,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--to", options.toMs,
-                   "Show time in ms where --capture ends (default 308000: the closing scroll "
-                   "has stood still for two seconds)")
+                   "Show time in ms where --capture ends (default " +
+                       std::to_string(kDefaultCaptureEndMs) +
+                       ": the closing scroll has stood still for two seconds)")
         ->check(CLI::Range(1, 100'000'000));
     std::string sizeText;
     app.add_option("--size", sizeText,

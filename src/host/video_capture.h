@@ -9,12 +9,13 @@
 
 #include "demo/timeline.h"
 #include "host/offscreen_show.h"
+#include "host/options.h"
 
 struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
-    std::int64_t toMs = kShowEndMs;
-    std::string outputPath;      // absolute
+    std::int64_t toMs = kDefaultCaptureEndMs;
+    std::string outputPath;  // absolute
 };
 
 // Which frames a capture writes.
