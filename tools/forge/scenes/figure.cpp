@@ -42,7 +42,7 @@ void AddArm(MeshBuilder& mesh, const Xform& at, const FigureLook& look) {
     UseSwatch(mesh, look.shirt);
     mesh.Box({-0.45f, -3.2f, -0.5f}, {0.45f, 0.4f, 0.5f});
     UseSwatch(mesh, look.skin);
-    mesh.Box({-0.4f, -5.2f, -0.45f}, {0.4f, -3.2f, 0.45f}, UvMode::kPerFace, 1.0f, false, 63 - 4);
+    mesh.Box({-0.4f, -5.2f, -0.45f}, {0.4f, -3.2f, 0.45f});
     mesh.SetXform(saved);
     mesh.ResetUvWindow();
 }
@@ -56,8 +56,12 @@ void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& loo
     x.az = x.az * look.height;
     mesh.SetXform(x);
     UseSwatch(mesh, look.trousers);
-    mesh.Box({-1.7f, 0.0f, -0.8f}, {-0.15f, 8.0f, 0.8f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
-    mesh.Box({0.15f, 0.0f, -0.8f}, {1.7f, 8.0f, 0.8f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    if (look.far) {
+        mesh.Box({-1.7f, 0.0f, -0.8f}, {1.7f, 8.0f, 0.8f});
+    } else {
+        mesh.Box({-1.7f, 0.0f, -0.8f}, {-0.15f, 8.0f, 0.8f});
+        mesh.Box({0.15f, 0.0f, -0.8f}, {1.7f, 8.0f, 0.8f});
+    }
     UseSwatch(mesh, look.shirt);
     mesh.Box({-2.1f, 8.0f, -1.1f}, {2.1f, 14.0f, 1.1f});
     if (withArms) {
@@ -70,10 +74,12 @@ void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& loo
         }
     }
     UseSwatch(mesh, look.skin);
-    mesh.Box({-1.05f, 14.2f, -1.1f}, {1.05f, 16.6f, 1.0f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    mesh.Box({-1.05f, 14.2f, -1.1f}, {1.05f, 16.6f, 1.0f});
     UseSwatch(mesh, 15);
-    mesh.Box({-1.15f, 16.4f, -1.2f}, {1.15f, 17.2f, 1.2f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
-    mesh.Box({-1.15f, 14.6f, 1.0f}, {1.15f, 16.4f, 1.2f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    mesh.Box({-1.15f, 16.4f, -1.2f}, {1.15f, 17.2f, 1.2f});
+    // The hair at the back is narrower than the cap: boxes that share an edge would leave the
+    // mesh open.
+    mesh.Box({-1.1f, 14.6f, 1.0f}, {1.1f, 16.4f, 1.2f});
     mesh.SetXform(saved);
     mesh.ResetUvWindow();
 }
@@ -87,20 +93,25 @@ void AddSeatedFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look)
     mesh.SetXform(x);
     UseSwatch(mesh, look.trousers);
     // Thighs forward from the seat, shins down to the floor.
-    mesh.Box({-1.7f, 4.8f, -4.5f}, {-0.15f, 6.3f, 0.8f});
-    mesh.Box({0.15f, 4.8f, -4.5f}, {1.7f, 6.3f, 0.8f});
-    mesh.Box({-1.6f, 0.0f, -4.5f}, {-0.25f, 4.8f, -3.2f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
-    mesh.Box({0.25f, 0.0f, -4.5f}, {1.6f, 4.8f, -3.2f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    if (look.far) {
+        mesh.Box({-1.7f, 4.8f, -4.5f}, {1.7f, 6.3f, 0.8f});
+        mesh.Box({-1.6f, 0.0f, -4.5f}, {1.6f, 4.8f, -3.2f});
+    } else {
+        mesh.Box({-1.7f, 4.8f, -4.5f}, {-0.15f, 6.3f, 0.8f});
+        mesh.Box({0.15f, 4.8f, -4.5f}, {1.7f, 6.3f, 0.8f});
+        mesh.Box({-1.6f, 0.0f, -4.5f}, {-0.25f, 4.8f, -3.2f});
+        mesh.Box({0.25f, 0.0f, -4.5f}, {1.6f, 4.8f, -3.2f});
+    }
     UseSwatch(mesh, look.shirt);
-    mesh.Box({-2.1f, 6.3f, -1.0f}, {2.1f, 12.3f, 1.2f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    mesh.Box({-2.1f, 6.3f, -1.0f}, {2.1f, 12.3f, 1.2f});
     // Forearms reach to the keyboard.
     mesh.Box({-3.0f, 8.2f, -4.0f}, {-2.1f, 9.1f, 0.6f});
     mesh.Box({2.1f, 8.2f, -4.0f}, {3.0f, 9.1f, 0.6f});
     UseSwatch(mesh, look.skin);
-    mesh.Box({-1.05f, 12.5f, -1.2f}, {1.05f, 14.9f, 0.9f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    mesh.Box({-1.05f, 12.5f, -1.2f}, {1.05f, 14.9f, 0.9f});
     UseSwatch(mesh, 15);
-    mesh.Box({-1.15f, 14.7f, -1.3f}, {1.15f, 15.5f, 1.1f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
-    mesh.Box({-1.15f, 12.9f, 0.9f}, {1.15f, 14.7f, 1.1f}, UvMode::kPerFace, 1.0f, false, 63 - 8);
+    mesh.Box({-1.15f, 14.7f, -1.3f}, {1.15f, 15.5f, 1.1f});
+    mesh.Box({-1.1f, 12.9f, 0.9f}, {1.1f, 14.7f, 1.1f});
     mesh.SetXform(saved);
     mesh.ResetUvWindow();
 }

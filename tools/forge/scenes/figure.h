@@ -19,8 +19,16 @@ struct FigureLook {
     int trousers = 10;
     int skin = 13;
     float height = 1.0f;  // scale of the whole figure (1: about 17 units)
+    // Fewer parts, for figures no camera comes near: the legs (and a seated figure's thighs)
+    // are one block each instead of two.
+    bool far = false;
 };
 
+// Nearer than this to some camera eye, a figure keeps all its parts (scene units).
+constexpr float kFarFigureDistance = 70.0f;
+
+// Every part is a whole box, so a mesh of figures is closed and the show culls the faces
+// turned away, those on the floor and those against the body with them.
 // Feet at the placement's origin, facing −z. Parts go into `mesh` through its own placement.
 void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look,
                        bool armsUp = false, bool withArms = true);

@@ -2,14 +2,17 @@
 // tables with computers, chairs and seated people, a standing crowd, banners; a mirror ball,
 // blinking lamps and a few moving people give it life. Its tracks cover the longest
 // routine that draws it.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "scenes/figure.h"
 #include "scenes/hall_layout.h"
 #include "scenes/mesh_builder.h"
 #include "scenes/rotation_keys.h"
 #include "scenes/scene_kit.h"
+#include "scenes/sight.h"
 
 namespace forge::scenery {
 namespace {
@@ -83,35 +86,83 @@ Materials MakeMaterials(BuiltScene& b) {
     return m;
 }
 
+// A rectangle [a0, a1] × [b0, b1] of a plane, cut into a grid by the edges of the holes and
+// without the cells inside them; `corner` places a point of the plane, `uv` gives its texture
+// coordinates, so the cells join as the whole would. Cells share whole edges: no T-junctions
+// where the rasteriser could leave a crack.
+struct Rect {
+    float a0, a1, b0, b1;
+};
+
+template <typename Corner, typename TexCoord>
+void RectWithHoles(MeshBuilder& mb, Rect whole, const std::vector<Rect>& holes, Corner corner,
+                   TexCoord uv) {
+    std::vector<float> as{whole.a0, whole.a1}, bs{whole.b0, whole.b1};
+    for (const Rect& h : holes) {
+        for (float a : {h.a0, h.a1}) {
+            if (a > whole.a0 && a < whole.a1) as.push_back(a);
+        }
+        for (float b : {h.b0, h.b1}) {
+            if (b > whole.b0 && b < whole.b1) bs.push_back(b);
+        }
+    }
+    for (auto* cuts : {&as, &bs}) {
+        std::sort(cuts->begin(), cuts->end());
+        cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+    }
+    for (std::size_t j = 0; j + 1 < bs.size(); ++j) {
+        for (std::size_t i = 0; i + 1 < as.size(); ++i) {
+            const float a0 = as[i], a1 = as[i + 1], b0 = bs[j], b1 = bs[j + 1];
+            const bool inHole = std::any_of(holes.begin(), holes.end(), [&](const Rect& h) {
+                return a0 >= h.a0 && a1 <= h.a1 && b0 >= h.b0 && b1 <= h.b1;
+            });
+            if (inHole) continue;
+            mb.Quad(corner(a0, b0), corner(a1, b0), corner(a1, b1), corner(a0, b1), uv(a0, b0),
+                    uv(a1, b0), uv(a1, b1), uv(a0, b1));
+        }
+    }
+}
+
 void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
     const float x0 = L::kHallLeft, x1 = L::kHallRight, z0 = L::kHallBack, z1 = L::kHallFront;
+    // The floor is one picture over the whole hall, less the part under the stage.
     MeshBuilder floor(m.floor);
-    floor.Quad({x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}, {x0, 0, z0}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    RectWithHoles(
+        floor, {x0, x1, -z1, -z0}, {{L::kStageLeft, L::kStageRight, -L::kStageFront, -z0}},
+        [](float x, float minusZ) {
+            return V3{x, L::kFloor, -minusZ};
+        },
+        [&](float x, float minusZ) {
+            return UV{(x - x0) / (x1 - x0), (z1 + minusZ) / (z1 - z0)};
+        });
     statics.push_back(MeshNode(floor.Take()));
 
+    // The wall behind the stage stands behind the curtain, which covers it from wall to wall.
     MeshBuilder walls(m.wall);
-    walls.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 24.0f, true,
-              1 | 2 | 16 | 32);
+    walls.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 24.0f, true, 1 | 2 | 16);
     statics.push_back(MeshNode(walls.Take()));
 
     MeshBuilder ceiling(m.ceiling);
     ceiling.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 12.0f, true, 4);
-    // Ceiling beams every 20 units give the roof some depth.
-    for (float z = z0 + 20.0f; z < z1; z += 24.0f) {
-        ceiling.Box({x0, L::kCeiling - 2.5f, z}, {x1, L::kCeiling, z + 1.5f}, UvMode::kWorld, 12.0f,
-                    false, 63 - 4);
-    }
     statics.push_back(MeshNode(ceiling.Take()));
+    // Ceiling beams every 24 units give the roof some depth: whole boxes, so the mesh is closed
+    // and the show culls the faces against the walls and the roof with the other hidden ones.
+    MeshBuilder beams(m.ceiling);
+    for (float z = z0 + 20.0f; z < z1; z += 24.0f) {
+        beams.Box({x0, L::kCeiling - 2.5f, z}, {x1, L::kCeiling, z + 1.5f}, UvMode::kWorld, 12.0f);
+    }
+    statics.push_back(MeshNode(beams.Take()));
     b.keepOut.push_back({{x0, L::kCeiling - 2.5f, z0}, {x1, L::kCeiling, z1}});
 
     // Banners on both side walls and on the wall behind the audience.
     MeshBuilder left(m.bannerLeft), right(m.bannerRight), back(m.bannerBack);
     // A hand's breadth off the walls, so the 16-bit depth buffer keeps them apart from afar.
     const float bz0 = -5.0f, bz1 = 55.0f, by0 = 36.0f, by1 = 51.0f, off = 1.0f;
-    left.Quad({x0 + off, by0, bz0}, {x0 + off, by0, bz1}, {x0 + off, by1, bz1},
-              {x0 + off, by1, bz0}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
-    right.Quad({x1 - off, by0, bz1}, {x1 - off, by0, bz0}, {x1 - off, by1, bz0},
-               {x1 - off, by1, bz1}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
+    // Wound to face the room (texture corners where they always were).
+    left.Quad({x0 + off, by0, bz0}, {x0 + off, by1, bz0}, {x0 + off, by1, bz1},
+              {x0 + off, by0, bz1}, {0, 0}, {0, 1}, {1, 1}, {1, 0});
+    right.Quad({x1 - off, by0, bz1}, {x1 - off, by1, bz1}, {x1 - off, by1, bz0},
+               {x1 - off, by0, bz0}, {0, 0}, {0, 1}, {1, 1}, {1, 0});
     back.Quad({25.0f, by0, z1 - off}, {-30.0f, by0, z1 - off}, {-30.0f, by1, z1 - off},
               {25.0f, by1, z1 - off}, {0, 0}, {1, 0}, {1, 1}, {0, 1});
     statics.push_back(MeshNode(left.Take()));
@@ -119,17 +170,18 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
     statics.push_back(MeshNode(back.Take()));
 }
 
-void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
+void AddStageAndScreen(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+                       std::vector<NodeData>& statics) {
+    // Whole boxes: the stage with its steps is a closed mesh, whose faces on the floor, against
+    // the curtain and inside the stage the show culls.
     MeshBuilder stage(m.stage);
     stage.Box({L::kStageLeft, 0.0f, L::kHallBack}, {L::kStageRight, L::kStageTop, L::kStageFront},
-              UvMode::kWorld, 16.0f, false, 63 - 8 - 32);
+              UvMode::kWorld, 16.0f);
     // Two steps up at the front corners.
     stage.Box({L::kStageLeft + 2.0f, 0.0f, L::kStageFront},
-              {L::kStageLeft + 12.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f, false,
-              63 - 8);
+              {L::kStageLeft + 12.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f);
     stage.Box({L::kStageRight - 12.0f, 0.0f, L::kStageFront},
-              {L::kStageRight - 2.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f, false,
-              63 - 8);
+              {L::kStageRight - 2.0f, 3.0f, L::kStageFront + 3.0f}, UvMode::kWorld, 16.0f);
     statics.push_back(MeshNode(stage.Take()));
 
     // Frame around the screen. Its front face stands a little before the screen plane but
@@ -142,10 +194,28 @@ void AddStageAndScreen(BuiltScene& b, const Materials& m, std::vector<NodeData>&
     frame.Box({L::kScreenLeft, L::kStageTop, fz0}, {L::kScreenRight, L::kScreenBottom, fz1});
     frame.Box({L::kScreenLeft, L::kScreenBottom, fz0 - 1.0f},
               {L::kScreenRight, L::kScreenTop, L::kScreenZ - 1.5f});
-    // Curtains behind the stage from wall to wall.
-    frame.Box({L::kHallLeft, 0.0f, L::kHallBack}, {L::kHallRight, L::kCeiling, L::kHallBack + 1.0f},
-              UvMode::kWorld, 8.0f, false, 16);
     statics.push_back(MeshNode(frame.Take()));
+
+    // Curtains behind the stage from wall to wall, less what lies inside the stage and what the
+    // frame with its back board (a solid slab just behind fz0) hides from every camera.
+    MeshBuilder curtain(m.black);
+    const float cz = L::kHallBack + 1.0f;
+    std::vector<Rect> hidden{{L::kStageLeft, L::kStageRight, L::kFloor, L::kStageTop}};
+    const Box shadow = ShadowOnPlaneZ({{L::kScreenLeft - w, L::kStageTop, fz0 + 0.1f},
+                                       {L::kScreenRight + w, L::kScreenTop + w, fz0 + 0.1f}},
+                                      cz, eyes, 0.5f);
+    if (shadow.min.x < shadow.max.x && shadow.min.y < shadow.max.y) {
+        hidden.push_back({shadow.min.x, shadow.max.x, shadow.min.y, shadow.max.y});
+    }
+    RectWithHoles(
+        curtain, {L::kHallLeft, L::kHallRight, L::kFloor, L::kCeiling}, hidden,
+        [&](float x, float y) {
+            return V3{x, y, cz};
+        },
+        [&](float x, float y) {
+            return UV{(x - L::kHallLeft) / 8.0f, (y - L::kFloor) / 8.0f};
+        });
+    statics.push_back(MeshNode(curtain.Take()));
 
     b.keepOut.push_back({{L::kStageLeft, 0.0f, L::kHallBack},
                          {L::kStageRight, L::kStageTop, L::kStageFront + 3.0f}});
@@ -291,7 +361,8 @@ void AddMirrorBall(BuiltScene& b, const Materials& m, std::vector<NodeData>& sta
 }
 
 // Rows of tables: computers facing the seats on the +z side, people looking towards the stage.
-void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) {
+void AddTables(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+               std::vector<NodeData>& statics) {
     MeshBuilder wood(m.tableWood), plastic(m.plastic), blue(m.screenBlue), green(m.screenGreen),
         keys(m.keyboard), chairs(m.chair), people(m.people);
     Dice dice(2026u);
@@ -305,8 +376,7 @@ void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics
             wood.Box({s.x0, top - 0.5f, zc - d}, {s.x1, top, zc + d}, UvMode::kWorld, 12.0f);
             for (float x : {s.x0 + 1.0f, s.x1 - 1.8f}) {
                 for (float z : {zc - d + 0.5f, zc + d - 1.3f}) {
-                    wood.Box({x, 0.0f, z}, {x + 0.8f, top - 0.5f, z + 0.8f}, UvMode::kWorld, 12.0f,
-                             false, 63 - 4 - 8);
+                    wood.Box({x, 0.0f, z}, {x + 0.8f, top - 0.5f, z + 0.8f}, UvMode::kWorld, 12.0f);
                 }
             }
             const int seats = static_cast<int>((s.x1 - s.x0) / 9.0f);
@@ -315,16 +385,14 @@ void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics
                 const float xc = s.x0 + pitch * (i + 0.5f);
                 // Monitor on a foot, its screen towards the seat.
                 plastic.Box({xc - 2.6f, top + 1.0f, zc - 2.8f}, {xc + 2.6f, top + 5.4f, zc + 0.2f});
-                plastic.Box({xc - 0.6f, top, zc - 2.0f}, {xc + 0.6f, top + 1.0f, zc - 0.6f},
-                            UvMode::kPerFace, 1.0f, false, 63 - 8);
+                plastic.Box({xc - 0.6f, top, zc - 2.0f}, {xc + 0.6f, top + 1.0f, zc - 0.6f});
                 MeshBuilder& screen = (dice.Unit() < 0.5f) ? blue : green;
                 // Screens stand clear of the case front: the depth buffer has 16 bits.
                 screen.Quad({xc - 2.2f, top + 1.4f, zc + 0.5f}, {xc + 2.2f, top + 1.4f, zc + 0.5f},
                             {xc + 2.2f, top + 5.0f, zc + 0.5f}, {xc - 2.2f, top + 5.0f, zc + 0.5f},
                             {0, 0}, {1, 0}, {1, 1}, {0, 1});
                 // Tower beside it and the keyboard in front.
-                plastic.Box({xc + 3.2f, top, zc - 3.0f}, {xc + 4.6f, top + 4.6f, zc + 1.0f},
-                            UvMode::kPerFace, 1.0f, false, 63 - 8);
+                plastic.Box({xc + 3.2f, top, zc - 3.0f}, {xc + 4.6f, top + 4.6f, zc + 1.0f});
                 keys.Box({xc - 2.2f, top, zc + 1.0f}, {xc + 2.2f, top + 0.3f, zc + 2.6f},
                          UvMode::kPerFace, 1.0f, false, 4 | 16);
                 // Chair: seat, back and two side frames.
@@ -332,14 +400,16 @@ void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics
                 chairs.Box({xc - 2.0f, 4.0f, cz - 2.0f}, {xc + 2.0f, 4.8f, cz + 2.0f});
                 chairs.Box({xc - 2.0f, 4.8f, cz + 1.6f}, {xc + 2.0f, 10.0f, cz + 2.2f});
                 for (float sx : {-2.0f, 1.6f}) {
-                    chairs.Box({xc + sx, 0.0f, cz - 1.8f}, {xc + sx + 0.4f, 4.0f, cz + 1.8f},
-                               UvMode::kPerFace, 1.0f, false, 1 | 2 | 16 | 32);
+                    chairs.Box({xc + sx, 0.0f, cz - 1.8f}, {xc + sx + 0.4f, 4.0f, cz + 1.8f});
                 }
                 if (dice.Unit() < 0.72f) {
                     FigureLook look;
                     look.shirt = dice.Below(kShirtSwatches);
                     look.trousers = 10 + dice.Below(3);
                     look.skin = 13 + dice.Below(2);
+                    look.far = NearestEyeDistance(
+                                   {{xc - 3.0f, 0.0f, cz - 5.0f}, {xc + 3.0f, 15.5f, cz + 1.5f}},
+                                   eyes) > kFarFigureDistance;
                     AddSeatedFigure(people, Xform::At({xc, 0.0f, cz - 0.4f}), look);
                 }
             }
@@ -357,8 +427,8 @@ void AddTables(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics
 
 // The crowd in front of the stage, on both sides of the clear floor, and a few who move:
 // cheering fans whose arms wave, and two people walking between the table rows.
-void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
-              std::vector<NodeData>& animated) {
+void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+              std::vector<NodeData>& statics, std::vector<NodeData>& animated) {
     MeshBuilder crowd(m.people);
     Dice dice(52u);
     struct Zone {
@@ -376,6 +446,9 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
                 look.skin = 13 + dice.Below(2);
                 look.height = dice.Range(0.92f, 1.08f);
                 const V3 at{x + dice.Range(-2.0f, 2.0f), 0.0f, z + dice.Range(-2.0f, 2.0f)};
+                look.far =
+                    NearestEyeDistance({at - V3{3.0f, 0.0f, 3.0f}, at + V3{3.0f, 19.0f, 3.0f}},
+                                       eyes) > kFarFigureDistance;
                 // Everyone looks roughly at the stage.
                 const float turn = std::atan2(-(at.x - arena.x), -(at.z - L::kScreenZ)) * 0.6f;
                 AddStandingFigure(crowd, Xform::TurnY(at, turn + dice.Range(-0.3f, 0.3f)), look,
@@ -452,21 +525,35 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
     }
 }
 
+// Still meshes that are open lose the faces every camera sees from behind (faces on the floor,
+// against the walls and the roof, backs turned to every route); closed ones keep them for the
+// show's face culling, which also drops the faces turned away from the current camera.
+void DropUnseenFaces(std::vector<NodeData>& nodes, const std::vector<V3>& eyes) {
+    for (NodeData& node : nodes) {
+        if (node.type == NodeType::kMesh && !IsClosed(node.mesh)) {
+            DropFacesSeenOnlyFromBehind(node.mesh, eyes, 0.5f);
+        }
+    }
+}
+
 }  // namespace
 
 BuiltScene BuildPartyPlace() {
     BuiltScene b;
     b.fileName = SceneFileNames[kScene];
     const Materials m = MakeMaterials(b);
+    const std::vector<V3> eyes = CameraEyes(10);
     std::vector<NodeData> statics, animated, room;
     AddRoom(b, m, room);
-    AddStageAndScreen(b, m, statics);
+    AddStageAndScreen(b, m, eyes, statics);
     AddSpeakers(b, m, statics);
     AddTruss(b, m, statics);
-    AddTables(b, m, statics);
-    AddCrowd(b, m, statics, animated);
+    AddTables(b, m, eyes, statics);
+    AddCrowd(b, m, eyes, statics, animated);
     AddMirrorBall(b, m, statics, animated);
     AddLamps(m, animated);
+    DropUnseenFaces(statics, eyes);
+    DropUnseenFaces(room, eyes);
     // Near things first and the room's big faces last: the depth test then skips most of the
     // walls' pixels, which matters for a software renderer.
     b.scene.roots.push_back(DummyNode(std::move(statics)));
