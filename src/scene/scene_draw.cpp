@@ -1,9 +1,14 @@
 // Scene drawing: one display list per mesh, compiled at load with face normals and scaled
 // texture coordinates; at draw time each node pushes the matrix, applies its animation, draws
-// its mesh (texture bind and enable, or disable) and its children, and pops.
+// its mesh (texture bind and enable, or disable) and its children, and pops. A mesh whose box
+// lies outside the view skips its list, and a closed mesh is drawn with its hidden side culled.
+// Neither changes a pixel: what is left out lies outside the view volume, or behind the near
+// side of its own closed surface, where the depth test would have rejected it or (on a tie of
+// depths, its face drawn later) shown a face that turns away from the viewer.
 #include <GL/gl.h>
 
 #include "scene/scene.h"
+#include "scene/view_volume.h"
 
 void Mesh::BuildList() {
     displayList = glGenLists(1);
@@ -30,31 +35,65 @@ void Mesh::BuildList() {
     glEndList();
 }
 
-void Mesh::Draw() const {
+void Mesh::Draw(SceneDrawPass& pass) const {
     if (material != nullptr) {
         material->texture.Bind();
         glEnable(GL_TEXTURE_2D);
     } else {
         glDisable(GL_TEXTURE_2D);
     }
+    if (pass.view != nullptr && !bounds.Empty()) {
+        float modelview[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        if (pass.view->Excludes(modelview, bounds)) {
+            ++pass.counts.meshesOutsideView;
+            return;
+        }
+        if (hiddenSide != HiddenSide::kNone &&
+            pass.view->AllowsFaceCulling(modelview, closedBounds)) {
+            // Mirrored, the faces that look at the viewer are clockwise on screen.
+            const bool mirrored = pass.view->Mirrors(modelview);
+            if (mirrored) glFrontFace(GL_CW);
+            if (hiddenSide == HiddenSide::kFront) glCullFace(GL_FRONT);
+            glEnable(GL_CULL_FACE);
+            glCallList(displayList);
+            glDisable(GL_CULL_FACE);
+            if (hiddenSide == HiddenSide::kFront) glCullFace(GL_BACK);
+            if (mirrored) glFrontFace(GL_CCW);
+            ++pass.counts.meshesDrawn;
+            ++pass.counts.meshesFaceCulled;
+            return;
+        }
+    }
     glCallList(displayList);
+    ++pass.counts.meshesDrawn;
 }
 
 void SceneNode::BuildLists() {
-    if (Mesh* m = mesh()) m->BuildList();
+    if (Mesh* m = mesh()) {
+        m->MeasureShape();
+        m->BuildList();
+    }
     for (SceneNode& child : children) child.BuildLists();
 }
 
-void SceneNode::Draw(float sceneMs) const {
+void SceneNode::Draw(float sceneMs, SceneDrawPass& pass) const {
     if (animation) {
         glPushMatrix();
         animation->Apply(sceneMs);
     }
-    if (const Mesh* m = mesh()) m->Draw();
-    for (const SceneNode& child : children) child.Draw(sceneMs);
+    if (const Mesh* m = mesh()) m->Draw(pass);
+    for (const SceneNode& child : children) child.Draw(sceneMs, pass);
     if (animation) glPopMatrix();
 }
 
-void Scene::Draw(float sceneMs) const {
-    for (const SceneNode& root : roots) root.Draw(sceneMs);
+SceneDrawCounts Scene::Draw(float sceneMs) const {
+    SceneDrawPass pass;
+    ViewVolume view;
+    if (culling && !roots.empty()) {
+        view = ViewVolume::FromCurrentState();
+        pass.view = &view;
+    }
+    for (const SceneNode& root : roots) root.Draw(sceneMs, pass);
+    return pass.counts;
 }
