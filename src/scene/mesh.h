@@ -18,6 +18,7 @@ struct SceneDrawCounts {
     std::uint32_t meshesDrawn = 0;
     std::uint32_t meshesOutsideView = 0;  // texturing set up, nothing drawn
     std::uint32_t meshesFaceCulled = 0;   // drawn with the hidden faces of closed surfaces culled
+    std::uint32_t meshesDrawnEarly = 0;   // drawn before a mesh that comes earlier in the file
 };
 
 // One pass over a scene: the view it is tested against (null: draw everything whole) and the
@@ -97,9 +98,12 @@ class Mesh : public SceneObject {
     void MeasureShape();
     // Compiles normals, scaled texture coordinates and positions into one display list.
     void BuildList();
-    // Binds the material's texture and enables texturing (or disables it without material),
-    // then calls the list. With a view in the pass, the list is not called when the bounds lie
-    // outside the view, and a closed mesh is drawn with its hidden side culled where the view
-    // allows it. The texturing state is left as set.
-    void Draw(SceneDrawPass& pass) const;
+    // Binds the material's texture and enables texturing, or disables texturing without
+    // material; the state is left as set.
+    void SetUpTexturing() const;
+    // SetUpTexturing, then calls the list. With a view in the pass, the list is not called when
+    // the bounds lie outside the view, and a closed mesh is drawn with its hidden side culled
+    // where the view allows it; modelview is the current modelview matrix (column-major), or
+    // null to have it read from GL.
+    void Draw(SceneDrawPass& pass, const float* modelview = nullptr) const;
 };

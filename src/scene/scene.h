@@ -24,8 +24,9 @@ class Scene {
 
     std::vector<SceneNode> roots;
     std::vector<Material> materials;
-    // Draw leaves out what cannot reach a pixel: meshes outside the view and the hidden side of
-    // closed meshes. Off, it draws every face, as a reference to compare with.
+    // Draw leaves out what cannot reach a pixel (meshes outside the view, the hidden side of
+    // closed meshes) and draws near meshes first. Off, it draws every face in the file's
+    // order, as a reference to compare with.
     bool culling = true;
 
     std::uint16_t rootCount() const { return static_cast<std::uint16_t>(roots.size()); }
@@ -48,7 +49,11 @@ class Scene {
     // Draws every root at sceneMs under the current projection and modelview. With culling, a
     // mesh whose box lies outside the view only sets up its texturing, and a closed mesh is
     // drawn with face culling on unless the view forbids it (ViewVolume::AllowsFaceCulling).
-    // Face culling, the cull face and the front face are left at the GL defaults (the show's
-    // state) when they were; with face culling already on, closed meshes are drawn like others.
+    // Where the depth test keeps the nearest surface and nothing is blended, the meshes are
+    // drawn nearest first, each with the matrix its node gives it; two meshes change places
+    // only when their depths cannot meet. Afterwards texturing is as the file's last mesh set
+    // it, and the modelview is the caller's. Face culling, the cull face and the front face are
+    // left at the GL defaults (the show's state) when they were; with face culling already on,
+    // closed meshes are drawn like others.
     SceneDrawCounts Draw(float sceneMs) const;
 };

@@ -1,11 +1,18 @@
 // Scene drawing: one display list per mesh, compiled at load with face normals and scaled
 // texture coordinates; at draw time each node pushes the matrix, applies its animation, draws
-// its mesh (texture bind and enable, or disable) and its children, and pops. A mesh whose box
-// lies outside the view skips its list, and a closed mesh is drawn with its hidden side culled.
-// Neither changes a pixel: what is left out lies outside the view volume, or behind the near
-// side of its own closed surface, where the depth test would have rejected it or (on a tie of
-// depths, its face drawn later) shown a face that turns away from the viewer.
+// its mesh (texture bind and enable, or disable) and its children, and pops.
+// What the picture does not need is left out: a mesh whose box lies outside the view skips its
+// list, a closed mesh is drawn with its hidden side culled, and, where the depth test keeps the
+// nearest surface, meshes are drawn nearest first, so that the depth test rejects the pixels
+// of those behind them before they are textured and lit. None of this changes a pixel: what
+// is left out lies outside the view volume, or behind the near side of its own closed surface,
+// where the depth test would have rejected it or (on a tie of depths) shown a face turned away
+// from the viewer; and two meshes change places only when no depth value of one can equal one
+// of the other, so every tie of depths is settled in the file's order as before.
 #include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
 
 #include "scene/scene.h"
 #include "scene/view_volume.h"
@@ -35,16 +42,65 @@ void Mesh::BuildList() {
     glEndList();
 }
 
-void Mesh::Draw(SceneDrawPass& pass) const {
+namespace {
+
+// A mesh to draw, with the modelview its node gave it and the depths it can reach.
+struct MeshDraw {
+    const Mesh* mesh;
+    std::array<float, 16> modelview;
+    DepthSpan depths;
+};
+
+// Walks the subtree as SceneNode::Draw does and records every mesh instead of drawing it; the
+// matrix stack is left as found.
+void Gather(const SceneNode& node, float sceneMs, std::vector<MeshDraw>& draws) {
+    if (node.animation) {
+        glPushMatrix();
+        node.animation->Apply(sceneMs);
+    }
+    if (const Mesh* m = node.mesh()) {
+        draws.push_back({m, {}, {}});
+        glGetFloatv(GL_MODELVIEW_MATRIX, draws.back().modelview.data());
+    }
+    for (const SceneNode& child : node.children) Gather(child, sceneMs, draws);
+    if (node.animation) glPopMatrix();
+}
+
+// The file's order with each mesh moved ahead of the meshes that lie wholly behind it, one
+// place at a time, stopping at the first that does not. Only meshes with disjoint depth spans
+// change places, so no two meshes that could tie on a depth swap.
+std::vector<std::size_t> NearestFirst(const std::vector<MeshDraw>& draws) {
+    std::vector<std::size_t> order;
+    order.reserve(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        order.push_back(i);
+        for (std::size_t k = order.size() - 1; k > 0; --k) {
+            if (!(draws[i].depths.farthest < draws[order[k - 1]].depths.nearest)) break;
+            std::swap(order[k - 1], order[k]);
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+void Mesh::SetUpTexturing() const {
     if (material != nullptr) {
         material->texture.Bind();
         glEnable(GL_TEXTURE_2D);
     } else {
         glDisable(GL_TEXTURE_2D);
     }
+}
+
+void Mesh::Draw(SceneDrawPass& pass, const float* modelview) const {
+    SetUpTexturing();
     if (pass.view != nullptr && !bounds.Empty()) {
-        float modelview[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        float current[16];
+        if (modelview == nullptr) {
+            glGetFloatv(GL_MODELVIEW_MATRIX, current);
+            modelview = current;
+        }
         if (pass.view->Excludes(modelview, bounds)) {
             ++pass.counts.meshesOutsideView;
             return;
@@ -89,11 +145,47 @@ void SceneNode::Draw(float sceneMs, SceneDrawPass& pass) const {
 
 SceneDrawCounts Scene::Draw(float sceneMs) const {
     SceneDrawPass pass;
-    ViewVolume view;
-    if (culling && !roots.empty()) {
-        view = ViewVolume::FromCurrentState();
-        pass.view = &view;
+    if (!culling || roots.empty()) {
+        for (const SceneNode& root : roots) root.Draw(sceneMs, pass);
+        return pass.counts;
     }
-    for (const SceneNode& root : roots) root.Draw(sceneMs, pass);
+    const ViewVolume view = ViewVolume::FromCurrentState();
+    pass.view = &view;
+    if (!view.KeepsNearest()) {
+        for (const SceneNode& root : roots) root.Draw(sceneMs, pass);
+        return pass.counts;
+    }
+
+    std::vector<MeshDraw> draws;
+    for (const SceneNode& root : roots) Gather(root, sceneMs, draws);
+    if (draws.empty()) return pass.counts;
+    // Meshes outside the view take no part in the order; they draw nothing.
+    std::vector<MeshDraw> visible;
+    visible.reserve(draws.size());
+    for (const MeshDraw& d : draws) {
+        if (view.Excludes(d.modelview.data(), d.mesh->bounds)) {
+            ++pass.counts.meshesOutsideView;
+            continue;
+        }
+        visible.push_back(d);
+        visible.back().depths = view.Depths(d.modelview.data(), d.mesh->bounds);
+    }
+    const std::vector<std::size_t> order = NearestFirst(visible);
+    // The matrices read back are loaded as they were: each mesh is transformed exactly as in
+    // the walk.
+    glPushMatrix();
+    for (const std::size_t i : order) {
+        const MeshDraw& d = visible[i];
+        glLoadMatrixf(d.modelview.data());
+        d.mesh->Draw(pass, d.modelview.data());
+    }
+    glPopMatrix();
+    std::size_t earliestAfter = order.size();
+    for (std::size_t k = order.size(); k-- > 0;) {
+        if (earliestAfter < order[k]) ++pass.counts.meshesDrawnEarly;
+        earliestAfter = std::min(earliestAfter, order[k]);
+    }
+    // Texturing as the walk leaves it: set up by the file's last mesh.
+    draws.back().mesh->SetUpTexturing();
     return pass.counts;
 }

@@ -117,6 +117,23 @@ ViewVolume ViewVolume::FromCurrentState() {
                            !glIsEnabled(GL_ALPHA_TEST) && !glIsEnabled(GL_STENCIL_TEST) &&
                            polygonModes[0] == GL_FILL && polygonModes[1] == GL_FILL;
     v.callerCulls_ = glIsEnabled(GL_CULL_FACE);
+
+    // Clip z = p[10]·z + p[14] and w = p[11]·z + p[15] for eye z, as with gluPerspective or
+    // glOrtho; a projection that mixes x or y into them is left unknown.
+    v.depthKnown_ = p[2] == 0.0 && p[6] == 0.0 && p[3] == 0.0 && p[7] == 0.0;
+    v.clipZ_[0] = p[10];
+    v.clipZ_[1] = p[14];
+    v.clipW_[0] = p[11];
+    v.clipW_[1] = p[15];
+    GLint depthBits = 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+    const double range = static_cast<double>(depthRange[1]) - depthRange[0];
+    if (depthBits <= 0 || depthBits > 32 || !(range > 0.0)) {
+        v.depthKnown_ = false;
+    } else {
+        // Device depth spans 2 while the buffer holds range · (2^bits − 1) steps.
+        v.depthStep_ = 2.0 / (range * (std::ldexp(1.0, depthBits) - 1.0));
+    }
     return v;
 }
 
@@ -163,6 +180,34 @@ bool ViewVolume::AllowsFaceCulling(const float* m, const std::vector<MeshBox>& c
         if (overlaps) return false;
     }
     return true;
+}
+
+DepthSpan ViewVolume::Depths(const float* m, const MeshBox& box) const {
+    const DepthSpan whole{-HUGE_VAL, HUGE_VAL};
+    if (!depthKnown_ || box.Empty() || !IsAffine(m)) return whole;
+    double centre[3], half[3];
+    CentreAndHalf(box, centre, half);
+    double zMiddle = m[14], zHalf = 0.0;
+    for (int col = 0; col < 3; ++col) {
+        zMiddle += A(m, 2, col) * centre[col];
+        zHalf += std::fabs(A(m, 2, col)) * half[col];
+    }
+    zHalf += kSlack * (std::fabs(zMiddle) + zHalf);
+    // Device depth z/w is monotonic in eye z wherever w keeps its sign; both ends need w > 0.
+    double ends[2];
+    for (int i = 0; i < 2; ++i) {
+        const double z = i == 0 ? zMiddle - zHalf : zMiddle + zHalf;
+        const double w = clipW_[0] * z + clipW_[1];
+        const double wMagnitude = std::fabs(clipW_[0] * z) + std::fabs(clipW_[1]);
+        if (!(w > kSlack * wMagnitude)) return whole;
+        ends[i] = (clipZ_[0] * z + clipZ_[1]) / w;
+    }
+    if (!std::isfinite(ends[0]) || !std::isfinite(ends[1])) return whole;
+    // Depths are clamped to the buffer's range; interpolation and rounding move a fragment by
+    // well under the four steps added on each side.
+    const double margin = 4.0 * depthStep_ + kSlack;
+    return {std::fmax(std::fmin(ends[0], ends[1]), -1.0) - margin,
+            std::fmin(std::fmax(ends[0], ends[1]), 1.0) + margin};
 }
 
 bool ViewVolume::Mirrors(const float* m) const {

@@ -1,7 +1,8 @@
 // What scene drawing leaves out: meshes found closed at load (and which side of them hides),
 // pictures that stay the same with culling on and off under a perspective camera, nodes outside
-// the view skipped while their children are drawn, and face culling held back where the GL
-// state would let a hidden face show.
+// the view skipped while their children are drawn, face culling held back where the GL state
+// would let a hidden face show, and near meshes drawn first without settling any tie of depths
+// differently.
 #include <GL/glu.h>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include "gl_fixture.h"
 #include "scene/scene.h"
 #include "support/scene_bytes.h"
+#include "support/test_pictures.h"
 #include "support/warning_catcher.h"
 #include "support/working_folder.h"
 
@@ -71,6 +73,16 @@ void AddCube(sb::MeshBody& m, const CubeShape& c, bool separateRecords = false) 
 sb::MeshBody Cube(const CubeShape& c, bool separateRecords = false) {
     sb::MeshBody m;
     AddCube(m, c, separateRecords);
+    return m;
+}
+
+// A square from (-s,-s) to (s,s) in the plane z, facing +z (or −z when turned); open.
+sb::MeshBody Square(float s, float z, bool turned = false, std::uint16_t material = 0xFFFF) {
+    sb::MeshBody m;
+    m.vertices = {{-s, -s, z}, {s, -s, z}, {s, s, z}, {-s, s, z}};
+    m.faces = turned ? std::vector<sb::Face>{sb::Face{0, 2, 1}, sb::Face{0, 3, 2}}
+                     : std::vector<sb::Face>{sb::Face{0, 1, 2}, sb::Face{0, 2, 3}};
+    m.material = material;
     return m;
 }
 
@@ -324,6 +336,102 @@ TEST_F(SceneCullTest, FaceCullingOnlyWhereTheNearestSurfaceWins) {
         EXPECT_EQ(counts.meshesDrawn, 1u);
         EXPECT_EQ(counts.meshesFaceCulled, c.faceCulled);
         EXPECT_EQ(glIsEnabled(GL_CULL_FACE) == GL_TRUE, cullingBefore);
+    }
+}
+
+// Nearer meshes move ahead of those wholly behind them; a mesh whose depths can meet another's
+// keeps its place, so a tie is won by the same mesh as in the file's order (the later one,
+// with the show's less-or-equal test). Each case is drawn with the culling switch off (file
+// order) and on; the meshes are open, so only the order differs.
+TEST_F(SceneCullTest, NearMeshesFirstWhereNoTieOfDepthsCanChange) {
+    // Open boxes (cubes without their −z face), so that face culling keeps out of the picture.
+    const auto Box = [](float half, float z = 0) {
+        return Cube({{0, 0, z}, half, false, 5});
+    };
+    const sb::Animation atFive{{{0, {0, 0, -5}}}, {}, {}};
+    const sb::Animation nearLeft{{{0, {-0.8f, 0.2f, -2.5f}}}, {{0, 0.6f, {1, 1, 0}}}, {}};
+    const sb::Animation nearRight{{{0, {0.9f, -0.2f, -3}}}, {{0, 0.9f, {0, 1, 1}}}, {}};
+    // A square turned away from the viewer on the same plane as the lit one, and a triangle much
+    // nearer in the same mesh, so that the mesh reaches nearer than the square it ties with.
+    sb::MeshBody turnedWithNearTip = Square(1.5f, 0, true);
+    turnedWithNearTip.vertices.insert(turnedWithNearTip.vertices.end(),
+                                      {{1.2f, 1.0f, 3.0f}, {1.6f, 1.0f, 3.0f}, {1.4f, 1.3f, 3.0f}});
+    turnedWithNearTip.faces.push_back(sb::Face{4, 5, 6});
+    struct Case {
+        const char* name;
+        std::vector<Bytes> roots;
+        std::uint32_t drawnEarly;
+    };
+    const Case cases[] = {
+        {"a wall, then two cubes before it",
+         {sb::MeshNode(Square(4, -3), atFive), sb::MeshNode(Box(0.5f), nearLeft),
+          sb::MeshNode(Box(0.4f), nearRight)},
+         2},
+        {"cubes already nearest first",
+         {sb::MeshNode(Box(0.5f), nearLeft), sb::MeshNode(Square(4, -3), atFive)},
+         0},
+        {"a mesh reaching nearer, tied on a plane with the one before it",
+         {sb::MeshNode(Square(1.5f, 0), atFive), sb::MeshNode(turnedWithNearTip, atFive)},
+         0},
+        {"a cube behind a square tied with a mesh reaching nearer",
+         {sb::MeshNode(Box(1.0f, -4), atFive), sb::MeshNode(Square(1.5f, 0), atFive),
+          sb::MeshNode(turnedWithNearTip, atFive)},
+         2},
+    };
+    SetUpShowState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Load(scene, sb::SceneFile(c.roots, {}));
+        SceneDrawCounts fileOrder, ordered;
+        const std::vector<std::uint8_t> reference = Render(scene, false, fileOrder);
+        const std::vector<std::uint8_t> picture = Render(scene, true, ordered);
+        EXPECT_EQ(fileOrder.meshesDrawnEarly, 0u);
+        EXPECT_EQ(ordered.meshesDrawnEarly, c.drawnEarly);
+        EXPECT_EQ(ordered.meshesDrawn, c.roots.size());
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < reference.size(); ++i) differing += reference[i] != picture[i];
+        EXPECT_EQ(differing, 0u);
+    }
+}
+
+// Drawn nearest first, the scene still leaves texturing and the modelview as the file's order
+// leaves them: set up by the file's last mesh, and the caller's matrix.
+TEST_F(SceneCullTest, ReorderedDrawLeavesTheStateOfTheFilesOrder) {
+    std::filesystem::create_directories("data/scenes");
+    ASSERT_TRUE(WriteTestPicture("data/scenes/grey.png", 2, 2, 3,
+                                 std::vector<std::uint8_t>(12, 128)));
+    const sb::Animation atFive{{{0, {0, 0, -5}}}, {}, {}};
+    const sb::Animation near{{{0, {0, 0, -2}}}, {}, {}};
+    struct Case {
+        const char* name;
+        std::uint16_t farMaterial, nearMaterial;  // the far mesh comes first in the file
+        bool texturedAfter;
+    };
+    const Case cases[] = {
+        {"last in the file without material", 0, 0xFFFF, false},
+        {"last in the file with material", 0xFFFF, 0, true},
+    };
+    SetUpShowState();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene;
+        Load(scene, sb::SceneFile({sb::MeshNode(Square(3, 0, false, c.farMaterial), atFive),
+                                   sb::MeshNode(Square(0.3f, 0, false, c.nearMaterial), near)},
+                                  {sb::Material("grey.png")}));
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glTranslatef(0.1f, 0.2f, 0.3f);
+        std::array<float, 16> before{}, after{};
+        glGetFloatv(GL_MODELVIEW_MATRIX, before.data());
+        const SceneDrawCounts counts = scene.Draw(0.0f);
+        glGetFloatv(GL_MODELVIEW_MATRIX, after.data());
+        glLoadIdentity();
+        EXPECT_EQ(counts.meshesDrawnEarly, 1u);
+        EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, c.texturedAfter);
+        EXPECT_EQ(before, after);
+        GLint depth = 0;
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+        EXPECT_EQ(depth, 1);
     }
 }
 
