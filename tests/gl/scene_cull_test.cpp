@@ -357,6 +357,11 @@ TEST_F(SceneCullTest, NearMeshesFirstWhereNoTieOfDepthsCanChange) {
     turnedWithNearTip.vertices.insert(turnedWithNearTip.vertices.end(),
                                       {{1.2f, 1.0f, 3.0f}, {1.6f, 1.0f, 3.0f}, {1.4f, 1.3f, 3.0f}});
     turnedWithNearTip.faces.push_back(sb::Face{4, 5, 6});
+    // A floor facing up from behind the eye to far ahead: its depths take in every depth.
+    sb::MeshBody floor;
+    floor.vertices = {{-4, -1, 5}, {4, -1, 5}, {4, -1, -20}, {-4, -1, -20}};
+    floor.faces = {sb::Face{0, 1, 2}, sb::Face{0, 2, 3}};
+    const sb::Animation onTheFloor{{{0, {0.3f, -0.5f, -4}}}, {{0, 0.5f, {0, 1, 0}}}, {}};
     struct Case {
         const char* name;
         std::vector<Bytes> roots;
@@ -377,6 +382,9 @@ TEST_F(SceneCullTest, NearMeshesFirstWhereNoTieOfDepthsCanChange) {
          {sb::MeshNode(Box(1.0f, -4), atFive), sb::MeshNode(Square(1.5f, 0), atFive),
           sb::MeshNode(turnedWithNearTip, atFive)},
          2},
+        {"a floor reaching behind the eye, then a box standing on it",
+         {sb::MeshNode(floor), sb::MeshNode(Box(0.5f), onTheFloor)},
+         0},
     };
     SetUpShowState();
     for (const Case& c : cases) {
