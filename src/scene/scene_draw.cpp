@@ -44,26 +44,30 @@ void Mesh::BuildList() {
 
 namespace {
 
-// A mesh to draw, with the modelview its node gave it and the depths it can reach.
+// A mesh to draw: its node and the node's ancestors (root first), the modelview they give it
+// and the depths it can reach.
 struct MeshDraw {
-    const Mesh* mesh;
+    std::vector<const SceneNode*> path;
     std::array<float, 16> modelview;
     DepthSpan depths;
 };
 
 // Walks the subtree as SceneNode::Draw does and records every mesh instead of drawing it; the
 // matrix stack is left as found.
-void Gather(const SceneNode& node, float sceneMs, std::vector<MeshDraw>& draws) {
+void Gather(const SceneNode& node, float sceneMs, std::vector<const SceneNode*>& path,
+            std::vector<MeshDraw>& draws) {
+    path.push_back(&node);
     if (node.animation) {
         glPushMatrix();
         node.animation->Apply(sceneMs);
     }
-    if (const Mesh* m = node.mesh()) {
-        draws.push_back({m, {}, {}});
+    if (node.mesh() != nullptr) {
+        draws.push_back({path, {}, {}});
         glGetFloatv(GL_MODELVIEW_MATRIX, draws.back().modelview.data());
     }
-    for (const SceneNode& child : node.children) Gather(child, sceneMs, draws);
+    for (const SceneNode& child : node.children) Gather(child, sceneMs, path, draws);
     if (node.animation) glPopMatrix();
+    path.pop_back();
 }
 
 // The file's order with each mesh moved ahead of the meshes that lie wholly behind it, one
@@ -157,35 +161,41 @@ SceneDrawCounts Scene::Draw(float sceneMs) const {
     }
 
     std::vector<MeshDraw> draws;
-    for (const SceneNode& root : roots) Gather(root, sceneMs, draws);
+    std::vector<const SceneNode*> path;
+    for (const SceneNode& root : roots) Gather(root, sceneMs, path, draws);
     if (draws.empty()) return pass.counts;
+    const Mesh* lastMesh = draws.back().path.back()->mesh();
     // Meshes outside the view take no part in the order; they draw nothing.
     std::vector<MeshDraw> visible;
     visible.reserve(draws.size());
-    for (const MeshDraw& d : draws) {
-        if (view.Excludes(d.modelview.data(), d.mesh->bounds)) {
+    for (MeshDraw& d : draws) {
+        const MeshBox& bounds = d.path.back()->mesh()->bounds;
+        if (view.Excludes(d.modelview.data(), bounds)) {
             ++pass.counts.meshesOutsideView;
             continue;
         }
-        visible.push_back(d);
-        visible.back().depths = view.Depths(d.modelview.data(), d.mesh->bounds);
+        d.depths = view.Depths(d.modelview.data(), bounds);
+        visible.push_back(std::move(d));
     }
     const std::vector<std::size_t> order = NearestFirst(visible);
-    // The matrices read back are loaded as they were: each mesh is transformed exactly as in
-    // the walk.
-    glPushMatrix();
     for (const std::size_t i : order) {
+        // The matrix is built again by the same calls as in the walk, not loaded from the copy
+        // read back: GL derives the normal matrix by a route that depends on how the matrix
+        // was made, and a loaded one would light some pixels a step differently.
         const MeshDraw& d = visible[i];
-        glLoadMatrixf(d.modelview.data());
-        d.mesh->Draw(pass, d.modelview.data());
+        glPushMatrix();
+        for (const SceneNode* node : d.path) {
+            if (node->animation) node->animation->Apply(sceneMs);
+        }
+        d.path.back()->mesh()->Draw(pass, d.modelview.data());
+        glPopMatrix();
     }
-    glPopMatrix();
     std::size_t earliestAfter = order.size();
     for (std::size_t k = order.size(); k-- > 0;) {
         if (earliestAfter < order[k]) ++pass.counts.meshesDrawnEarly;
         earliestAfter = std::min(earliestAfter, order[k]);
     }
     // Texturing as the walk leaves it: set up by the file's last mesh.
-    draws.back().mesh->SetUpTexturing();
+    lastMesh->SetUpTexturing();
     return pass.counts;
 }
