@@ -345,9 +345,7 @@ TEST_F(SceneCullTest, FaceCullingOnlyWhereTheNearestSurfaceWins) {
 // order) and on; the meshes are open, so only the order differs.
 TEST_F(SceneCullTest, NearMeshesFirstWhereNoTieOfDepthsCanChange) {
     // Open boxes (cubes without their −z face), so that face culling keeps out of the picture.
-    const auto Box = [](float half, float z = 0) {
-        return Cube({{0, 0, z}, half, false, 5});
-    };
+    const auto Box = [](float half, float z = 0) { return Cube({{0, 0, z}, half, false, 5}); };
     const sb::Animation atFive{{{0, {0, 0, -5}}}, {}, {}};
     const sb::Animation nearLeft{{{0, {-0.8f, 0.2f, -2.5f}}}, {{0, 0.6f, {1, 1, 0}}}, {}};
     const sb::Animation nearRight{{{0, {0.9f, -0.2f, -3}}}, {{0, 0.9f, {0, 1, 1}}}, {}};
@@ -407,8 +405,8 @@ TEST_F(SceneCullTest, NearMeshesFirstWhereNoTieOfDepthsCanChange) {
 // leaves them: set up by the file's last mesh, and the caller's matrix.
 TEST_F(SceneCullTest, ReorderedDrawLeavesTheStateOfTheFilesOrder) {
     std::filesystem::create_directories("data/scenes");
-    ASSERT_TRUE(WriteTestPicture("data/scenes/grey.png", 2, 2, 3,
-                                 std::vector<std::uint8_t>(12, 128)));
+    ASSERT_TRUE(
+        WriteTestPicture("data/scenes/grey.png", 2, 2, 3, std::vector<std::uint8_t>(12, 128)));
     const sb::Animation atFive{{{0, {0, 0, -5}}}, {}, {}};
     const sb::Animation near{{{0, {0, 0, -2}}}, {}, {}};
     struct Case {
