@@ -4,11 +4,12 @@
 // What the picture does not need is left out: a mesh whose box lies outside the view skips its
 // list, a closed mesh is drawn with its hidden side culled, and, where the depth test keeps the
 // nearest surface, meshes are drawn nearest first, so that the depth test rejects the pixels
-// of those behind them before they are textured and lit. None of this changes a pixel: what
-// is left out lies outside the view volume, or behind the near side of its own closed surface,
-// where the depth test would have rejected it or (on a tie of depths) shown a face turned away
-// from the viewer; and two meshes change places only when no depth value of one can equal one
-// of the other, so every tie of depths is settled in the file's order as before.
+// of those behind them before they are textured and lit. What is left out lies outside the
+// view volume or behind the near side of its own closed surface, where the depth test rejected
+// it anyway, except on a tie of depths: there a face turned away from the viewer could win
+// over the face in front of it, a dark speck along the edges of closed meshes that culling
+// removes. Two meshes change places only when no depth value of one can equal one of the
+// other, so every tie between meshes is settled in the file's order as before.
 #include <GL/gl.h>
 
 #include <algorithm>
