@@ -19,6 +19,10 @@ struct OffscreenSettings {
     // Draw the frames nobody reads back as well. The show never needs it: the tests compare such
     // a run with the usual one.
     bool drawEveryFrame = false;
+    // Keep two frames' read-backs in flight, so that the driver renders the next frame while the
+    // last one is copied out; the consumer still gets every frame in order. Captures do; stills
+    // cannot, since which frame they want next depends on the frames already handed on.
+    bool readAhead = false;
 };
 
 // Called with the frame index, its show time and its RGB pixels (top row first). Returns false
