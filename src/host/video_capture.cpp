@@ -170,7 +170,13 @@ EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmp
     std::uint64_t lastStatus = 0;
     bool encoderFailed = false;
     const std::int64_t lastFrame = plan.firstFrame + plan.frameCount;
+    bool loaded = false;
     const FrameFilter wanted = [&](std::int64_t frame, double) {
+        if (partRun && !loaded) {
+            // Asked about the first frame: the content is loaded, the next part run may start.
+            loaded = true;
+            WritePartStatus(settings.partStatusPath, 0, run.musicStartFrame);
+        }
         return frame >= plan.firstFrame && frame < lastFrame;
     };
     const FrameConsumer consume = [&](std::int64_t, double, const std::vector<std::uint8_t>& rgb) {
@@ -295,33 +301,51 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
         part.videoPath = stem + ".mp4";
         part.logPath = stem + ".log";
         part.statusPath = stem + ".status";
-        part.running = part.process.Start(PartCommand(settings, part), part.logPath);
-        if (!part.running) {
-            std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n", i + 1);
-            for (PartRun& started : parts) started.process.Interrupt();
-            for (PartRun& started : parts) started.process.Finish();
-            removeAll();
-            return 1;
-        }
+        RemoveFile(part.statusPath);  // its presence says the part run has loaded
     }
 
+    // The content files are opened without sharing (a second reader of a held file fails), so
+    // a part run starts only once the one before it has loaded everything; from then on the runs
+    // touch no file of the show and go side by side.
+    std::size_t started = 0;
+    bool previousLoaded = true;
     ProgressLine progress(plan.frameCount);
     bool interrupted = false;
     const PartRun* failed = nullptr;
-    for (std::size_t running = parts.size(); running > 0;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (std::size_t running = 0; running > 0 || (started < parts.size() && !failed);) {
         if (platform::InterruptRequested() && !interrupted) {
             interrupted = true;
             for (PartRun& part : parts) part.process.Interrupt();
         }
+        if (started < parts.size() && previousLoaded && !failed && !interrupted) {
+            PartRun& part = parts[started];
+            part.running = part.process.Start(PartCommand(settings, part), part.logPath);
+            if (!part.running) {
+                std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
+                             started + 1);
+                for (PartRun& other : parts) other.process.Interrupt();
+                for (PartRun& other : parts) other.process.Finish();
+                removeAll();
+                return 1;
+            }
+            ++started;
+            ++running;
+            previousLoaded = false;
+        }
+        if (interrupted && started < parts.size()) started = parts.size();  // start no more
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::int64_t written = 0;
-        for (PartRun& part : parts) {
-            ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
+        for (std::size_t i = 0; i < started; ++i) {
+            PartRun& part = parts[i];
+            const bool reported = ReadPartStatus(part.statusPath, part.written,
+                                                 part.musicStartFrame);
+            if (i + 1 == started && reported) previousLoaded = true;
             written += part.written;
             if (!part.running || !part.process.Ended(part.exitStatus)) continue;
             part.running = false;
             --running;
             ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
+            if (i + 1 == started) previousLoaded = true;
             const bool stoppedByUs = interrupted && part.exitStatus == kInterruptedStatus;
             if (part.exitStatus != 0 && !stoppedByUs && !failed) {
                 failed = &part;
@@ -353,7 +377,11 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     for (const PartRun& part : parts) {
         joined.musicStartFrame = std::max(joined.musicStartFrame, part.musicStartFrame);
         if (part.written == 0) break;
-        list << "file " << ConcatQuoted(part.videoPath) << '\n';
+        // Its length in frames, given: the file's own length is its last timestamp plus the
+        // muxer's rounding and would shift every later part by a fraction of a millisecond.
+        list << "file " << ConcatQuoted(part.videoPath) << '\n'
+             << "duration " << Seconds(static_cast<double>(part.written) / settings.frames.fps)
+             << '\n';
         joined.written += part.written;
         if (part.written < part.plan.frameCount) break;
     }
