@@ -27,6 +27,19 @@ std::string Seconds(double seconds) {
 
 // The first pass: raw frames from our pipe into an H.264 video without sound. Part runs use the
 // very same settings, which is what lets their videos be joined without re-encoding.
+//
+// The preset is measured, not guessed: 4 s of routine 5 at 1280x720, 60 fps, CRF 18 (frames
+// 100000 to 104000 ms of the show as rgb24 from a file; encoder CPU time, file size, SSIM and
+// PSNR against the frames; a busy shared machine, so the times are rough):
+//   ultrafast  2.1 s  12.9 MB  SSIM 0.9804  PSNR 43.4 dB
+//   superfast  3.9 s   7.9 MB  SSIM 0.9830  PSNR 41.9 dB
+//   veryfast   5.2 s   4.8 MB  SSIM 0.9790  PSNR 40.8 dB
+//   faster     9.4 s   5.0 MB  SSIM 0.9817  PSNR 41.6 dB
+//   fast      12.2 s   5.0 MB  SSIM 0.9828  PSNR 42.0 dB  (the preset before)
+//   medium    16.1 s   4.7 MB  SSIM 0.9823  PSNR 41.9 dB
+// superfast keeps the quality of fast for a third of the encoder's time, which the renderer
+// shares the cores with; the price is a file about 1.6 times as large (about 2 MB a second of
+// video). veryfast and faster are smaller but measurably worse at the same CRF.
 std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const OffscreenSettings& f,
                                         int crf, const std::string& videoPath) {
     return {ffmpeg,       "-hide_banner",
@@ -38,7 +51,7 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Offscre
             "-framerate", std::to_string(f.fps),
             "-i",         "-",
             "-c:v",       "libx264",
-            "-preset",    "fast",
+            "-preset",    "superfast",
             "-crf",       std::to_string(crf),
             "-pix_fmt",   "yuv420p",
             videoPath};
@@ -461,11 +474,12 @@ int CaptureVideo(const CaptureSettings& settings) {
         Warn("music", kMusicPath, "missing; the video has no sound");
         music.clear();
     }
+    // --stats measures one process, so it asks for one unless --jobs says otherwise.
     const int jobs =
-        settings.jobs > 0
-            ? settings.jobs
-            : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
-                                 static_cast<int>(std::thread::hardware_concurrency()));
+        settings.jobs > 0     ? settings.jobs
+        : settings.frames.stats ? 1
+                              : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
+                                                   static_cast<int>(std::thread::hardware_concurrency()));
     const std::vector<CapturePlan> parts = SplitCapture(plan, jobs);
     if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts);
 
