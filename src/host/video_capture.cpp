@@ -34,9 +34,9 @@ std::string Seconds(double seconds) {
 //   ultrafast  2.1 s  12.9 MB  SSIM 0.9804  PSNR 43.4 dB
 //   superfast  3.9 s   7.9 MB  SSIM 0.9830  PSNR 41.9 dB
 //   veryfast   5.2 s   4.8 MB  SSIM 0.9790  PSNR 40.8 dB
-//   faster     9.4 s   5.0 MB  SSIM 0.9817  PSNR 41.6 dB
+//   faster     9.4 s   5.0 MB  SSIM 0.9817  PSNR 41.7 dB
 //   fast      12.2 s   5.0 MB  SSIM 0.9828  PSNR 42.0 dB  (the preset before)
-//   medium    16.1 s   4.7 MB  SSIM 0.9823  PSNR 41.9 dB
+//   medium    16.1 s   4.7 MB  SSIM 0.9823  PSNR 42.0 dB
 // superfast keeps the quality of fast for a third of the encoder's time, which the renderer
 // shares the cores with; the price is a file about 1.6 times as large (about 2 MB a second of
 // video). veryfast and faster are smaller but measurably worse at the same CRF.
