@@ -288,34 +288,45 @@ TEST(CaptureTest, MissingEncoderIsNamedWithThePackageToInstall) {
 
 TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
     const fs::path folder = ToneShow(308);  // music as long as the show, wherever the cut falls
-    const std::string video = (folder / "cut.mp4").string();
-    ChildProcess show((folder / "partyplace").string(),
-                      {"--capture", video, "--fps", "30", "--size", "160x120"}, {}, folder);
-    // Wait until frames are being written, then press Ctrl-C.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (show.Output().find("capture: frame") == std::string::npos &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // One process, and parts: the second part is still running (or not yet started) when the
+    // first is cut, so only the first part's frames are kept.
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string(jobs) + " jobs");
+        const fs::path out = folder / ("jobs" + std::string(jobs));
+        const std::string video = (out / "cut.mp4").string();
+        ChildProcess show((folder / "partyplace").string(),
+                          {"--capture", video, "--fps", "30", "--size", "160x120", "--jobs", jobs},
+                          {}, folder);
+        // Wait until frames are being written, then press Ctrl-C.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (show.Output().find("capture: frame") == std::string::npos &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(show.Pid(), SIGINT);
+        EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 130) << show.Output();
+        const std::string frames = CommandOutput(
+            "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+            "stream=nb_read_frames -of csv=p=0 '" +
+            video + "'");
+        ASSERT_FALSE(frames.empty()) << "not playable";
+        EXPECT_GT(std::stoi(frames), 0);
+        EXPECT_LT(std::stoi(frames), 308 * 30);
+        EXPECT_NE(show.Output().find("holds the " + frames + " frames written"), std::string::npos)
+            << show.Output();
+        // The sound ends with the last frame: no encoding of the rest of the music after the
+        // signal.
+        const double videoSeconds = std::stoi(frames) / 30.0;
+        const std::string audio = CommandOutput(
+            "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" +
+            video + "'");
+        const std::string file = CommandOutput(
+            "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'");
+        ASSERT_FALSE(audio.empty()) << "no sound";
+        EXPECT_NEAR(std::stod(audio), videoSeconds, 2 / 30.0) << "sound";
+        EXPECT_NEAR(std::stod(file), videoSeconds, 2 / 30.0) << "file";
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{"cut.mp4"});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(show.Pid(), SIGINT);
-    EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 130) << show.Output();
-    const std::string frames = CommandOutput(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-        "-of csv=p=0 '" +
-        video + "'");
-    ASSERT_FALSE(frames.empty()) << "not playable";
-    EXPECT_GT(std::stoi(frames), 0);
-    EXPECT_LT(std::stoi(frames), 308 * 30);
-    // The sound ends with the last frame: no encoding of the rest of the music after the signal.
-    const double videoSeconds = std::stoi(frames) / 30.0;
-    const std::string audio = CommandOutput(
-        "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" + video +
-        "'");
-    const std::string file =
-        CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'");
-    ASSERT_FALSE(audio.empty()) << "no sound";
-    EXPECT_NEAR(std::stod(audio), videoSeconds, 2 / 30.0) << "sound";
-    EXPECT_NEAR(std::stod(file), videoSeconds, 2 / 30.0) << "file";
     fs::remove_all(folder);
 }
