@@ -103,7 +103,8 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 const FrameState state = UpdateFrame();
                 if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
                     *musicStartFrame = frame;
-                // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+                // A frame nobody reads back is not drawn: the next one drawn is the same without
+                // it.
                 const bool read = wanted(frame, showMs);
                 if (!read) {
                     // The frames in flight go on before the run waits for a later wanted one.

@@ -36,10 +36,10 @@ using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
 constexpr int kInterruptedStatus = 130;
 
 // Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
-// returns false or the user interrupts; a frame is drawn only when wanted says it is read back. Returns a process exit status (0 on success,
-// kInterruptedStatus after an interrupt); failures are printed. musicStartFrame, when given, is
-// set to the index of the frame on which the show started the music (routine 1's first frame,
-// wanted or not), or -1 when the run ended before it.
+// returns false or the user interrupts; a frame is drawn only when wanted says it is read back.
+// Returns a process exit status (0 on success, kInterruptedStatus after an interrupt); failures are
+// printed. musicStartFrame, when given, is set to the index of the frame on which the show started
+// the music (routine 1's first frame, wanted or not), or -1 when the run ended before it.
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
                      const FrameConsumer& consume, std::int64_t* musicStartFrame = nullptr);
 

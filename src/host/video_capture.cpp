@@ -69,8 +69,8 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg,
                                     const std::vector<std::string>& videoInput,
                                     const std::string& music, double musicOffsetSeconds,
                                     double durationSeconds, const std::string& outputPath) {
-    std::vector<std::string> args = {ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error",
-                                     "-y"};
+    std::vector<std::string> args = {ffmpeg,      "-hide_banner", "-nostdin",
+                                     "-loglevel", "error",        "-y"};
     args.insert(args.end(), videoInput.begin(), videoInput.end());
     if (music.empty()) {
         args.insert(args.end(), {"-map", "0:v", "-c:v", "copy", outputPath});
@@ -141,8 +141,7 @@ void WritePartStatus(const std::string& path, std::int64_t written, std::int64_t
 }
 
 // False while the file is missing or half written; the caller keeps what it read before.
-bool ReadPartStatus(const std::string& path, std::int64_t& written,
-                    std::int64_t& musicStartFrame) {
+bool ReadPartStatus(const std::string& path, std::int64_t& written, std::int64_t& musicStartFrame) {
     std::ifstream file(path);
     std::int64_t w = 0;
     std::int64_t m = 0;
@@ -235,8 +234,8 @@ int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
     const double offsetSeconds =
         MusicOffsetSeconds(run.musicStartFrame, plan.firstFrame, run.written, fps);
     const int muxStatus = platform::RunProgram(
-        MuxCommand(ffmpeg, videoInput, music, offsetSeconds,
-                   static_cast<double>(run.written) / fps, settings.outputPath),
+        MuxCommand(ffmpeg, videoInput, music, offsetSeconds, static_cast<double>(run.written) / fps,
+                   settings.outputPath),
         log);
     if (muxStatus != 0) {
         std::fprintf(stderr,
@@ -350,8 +349,8 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
         std::int64_t written = 0;
         for (std::size_t i = 0; i < started; ++i) {
             PartRun& part = parts[i];
-            const bool reported = ReadPartStatus(part.statusPath, part.written,
-                                                 part.musicStartFrame);
+            const bool reported =
+                ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
             if (i + 1 == started && reported) previousLoaded = true;
             written += part.written;
             if (!part.running || !part.process.Ended(part.exitStatus)) continue;
@@ -399,11 +398,15 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
         if (part.written < part.plan.frameCount) break;
     }
     list.close();
-    if (!list || joined.written == 0) {
-        if (list) std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
-        else std::fprintf(stderr, "partyplace: could not write %s\n", listPath.c_str());
+    if (!list) {
+        std::fprintf(stderr, "partyplace: could not write %s\n", listPath.c_str());
         removeAll();
-        return list ? kInterruptedStatus : 1;
+        return 1;
+    }
+    if (joined.written == 0) {
+        std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
+        removeAll();
+        return kInterruptedStatus;
     }
     const std::string log = output + ".ffmpeg.log";
     const int status =
@@ -476,10 +479,11 @@ int CaptureVideo(const CaptureSettings& settings) {
     }
     // --stats measures one process, so it asks for one unless --jobs says otherwise.
     const int jobs =
-        settings.jobs > 0     ? settings.jobs
-        : settings.frames.stats ? 1
-                              : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
-                                                   static_cast<int>(std::thread::hardware_concurrency()));
+        settings.jobs > 0 ? settings.jobs
+        : settings.frames.stats
+            ? 1
+            : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
+                                 static_cast<int>(std::thread::hardware_concurrency()));
     const std::vector<CapturePlan> parts = SplitCapture(plan, jobs);
     if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts);
 
@@ -506,7 +510,9 @@ int CaptureVideo(const CaptureSettings& settings) {
     }
     const int status =
         FinishCapture(settings, ffmpeg, plan, VideoInput(videoPath), music, run, log);
-    if (status != 1) RemoveFile(videoPath);
-    else std::fprintf(stderr, "partyplace: the video without sound is %s\n", videoPath.c_str());
+    if (status != 1)
+        RemoveFile(videoPath);
+    else
+        std::fprintf(stderr, "partyplace: the video without sound is %s\n", videoPath.c_str());
     return status;
 }

@@ -146,7 +146,8 @@ class OffscreenTarget {
     int width_ = 0;
     int height_ = 0;
     unsigned pixelBuffers_[kReadsInFlight] = {};
-    std::vector<std::uint8_t> readSlots_[kReadsInFlight];  // the synchronous way's pictures
+    // Without pixel buffers: the pictures read at once, waiting for FinishRead.
+    std::vector<std::uint8_t> readSlots_[kReadsInFlight];
     int oldest_ = 0;   // slot of the oldest read pending
     int pending_ = 0;  // reads started and not yet finished
 };

@@ -233,18 +233,18 @@ struct PixelBufferCalls {
             !SDL_GL_ExtensionSupported("GL_ARB_vertex_buffer_object")) {
             return false;
         }
-        genBuffers = reinterpret_cast<PFNGLGENBUFFERSARBPROC>(
-            SDL_GL_GetProcAddress("glGenBuffersARB"));
+        genBuffers =
+            reinterpret_cast<PFNGLGENBUFFERSARBPROC>(SDL_GL_GetProcAddress("glGenBuffersARB"));
         deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSARBPROC>(
             SDL_GL_GetProcAddress("glDeleteBuffersARB"));
-        bindBuffer = reinterpret_cast<PFNGLBINDBUFFERARBPROC>(
-            SDL_GL_GetProcAddress("glBindBufferARB"));
-        bufferData = reinterpret_cast<PFNGLBUFFERDATAARBPROC>(
-            SDL_GL_GetProcAddress("glBufferDataARB"));
-        mapBuffer = reinterpret_cast<PFNGLMAPBUFFERARBPROC>(
-            SDL_GL_GetProcAddress("glMapBufferARB"));
-        unmapBuffer = reinterpret_cast<PFNGLUNMAPBUFFERARBPROC>(
-            SDL_GL_GetProcAddress("glUnmapBufferARB"));
+        bindBuffer =
+            reinterpret_cast<PFNGLBINDBUFFERARBPROC>(SDL_GL_GetProcAddress("glBindBufferARB"));
+        bufferData =
+            reinterpret_cast<PFNGLBUFFERDATAARBPROC>(SDL_GL_GetProcAddress("glBufferDataARB"));
+        mapBuffer =
+            reinterpret_cast<PFNGLMAPBUFFERARBPROC>(SDL_GL_GetProcAddress("glMapBufferARB"));
+        unmapBuffer =
+            reinterpret_cast<PFNGLUNMAPBUFFERARBPROC>(SDL_GL_GetProcAddress("glUnmapBufferARB"));
         const bool complete =
             genBuffers && deleteBuffers && bindBuffer && bufferData && mapBuffer && unmapBuffer;
         if (!complete) genBuffers = nullptr;

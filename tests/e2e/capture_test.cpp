@@ -134,16 +134,15 @@ TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
         EXPECT_EQ(RunCapture(folder,
                              {"--capture", video.string(), "--from", "54500", "--to", "56000",
                               "--fps", std::to_string(kFps), "--size",
-                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--crf",
-                              "0", "--jobs", std::to_string(jobs)},
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--crf", "0",
+                              "--jobs", std::to_string(jobs)},
                              &log),
                   0)
             << log;
         return video.string();
     };
     const std::string one = capture(1);
-    const std::vector<std::uint8_t> reference =
-        Decoded(one, "-an -f rawvideo -pix_fmt rgb24");
+    const std::vector<std::uint8_t> reference = Decoded(one, "-an -f rawvideo -pix_fmt rgb24");
     constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
     ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
     const std::string counted =

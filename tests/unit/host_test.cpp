@@ -202,11 +202,8 @@ TEST(CapturePlanTest, PartsCoverThePlanInOrderWithoutGapOrOverlap) {
         int jobs;
         std::vector<std::int64_t> sizes;  // of the parts, in order
     } cases[] = {
-        {{0, 18480}, 1, {18480}},
-        {{0, 18480}, 2, {9240, 9240}},
-        {{1620, 60}, 4, {15, 15, 15, 15}},
-        {{7, 10}, 3, {3, 3, 4}},
-        {{100, 5}, 8, {1, 1, 1, 1, 1}},  // never an empty part
+        {{0, 18480}, 1, {18480}}, {{0, 18480}, 2, {9240, 9240}},  {{1620, 60}, 4, {15, 15, 15, 15}},
+        {{7, 10}, 3, {3, 3, 4}},  {{100, 5}, 8, {1, 1, 1, 1, 1}},  // never an empty part
         {{0, 1}, 2, {1}},
     };
     for (const Case& c : cases) {
@@ -228,13 +225,14 @@ TEST(CapturePlanTest, DefaultJobsAreTheCoresWhenEveryPartIsLongEnough) {
         std::int64_t frameCount;
         int fps, cores, jobs;
     } cases[] = {
-        {18480, 60, 1, 1},                         // one core: one process
-        {18480, 60, 2, 2},   {18480, 60, 8, 8},    // the whole show: every core
+        {18480, 60, 1, 1},  // one core: one process
+        {18480, 60, 2, 2},
+        {18480, 60, 8, 8},                         // the whole show: every core
         {18480, 60, 64, 15},                       // no part shorter than kMinPartSeconds
         {2 * kMinPartSeconds * 60 - 1, 60, 4, 1},  // just short of two long-enough parts
         {2 * kMinPartSeconds * 60, 60, 4, 2},
-        {120, 60, 8, 1},                           // two seconds: loading would dominate
-        {100, 30, 0, 1},                           // the core count unknown
+        {120, 60, 8, 1},  // two seconds: loading would dominate
+        {100, 30, 0, 1},  // the core count unknown
     };
     for (const Case& c : cases) {
         EXPECT_EQ(DefaultCaptureJobs(c.frameCount, c.fps, c.cores), c.jobs)
