@@ -23,8 +23,6 @@ class DemoClock {
     float Now();
     // Milliseconds since the previous Step (the first Step after Start: since Start).
     float Step();
-    // The show time of the last reading, without reading again.
-    float LastNowMs() const { return elapsedMs_; }
 
   private:
     TickReader readTicks_;

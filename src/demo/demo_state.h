@@ -64,11 +64,11 @@ struct DemoState {
     bool MusicStarted = false;
     // Per beat window, the show time since its last beat (UpdateBeatFlashes).
     std::array<float, kBeatWindowCount> BeatAccumulators{};
-    // Triggered by the beats, decayed and drawn every frame.
+    // Triggered by the beats and decayed in every frame's update, drawn in its draw.
     Flash BeatFlash;
     // Authored for 1024x768; LoadContent rescales them in place to screen pixels, once.
     std::array<TitleRect, kTitleCount> TitleRects = kAuthoredTitleRects;
-    // Started by LoadContent after the last file, stepped by DrawFrame; an off-screen run
+    // Started by LoadContent after the last file, stepped by UpdateFrame; an off-screen run
     // replaces its tick source before loading.
     DemoClock ShowClock{};
     // Filled by LoadContent; printed by the host with --stats.

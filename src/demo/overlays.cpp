@@ -7,7 +7,7 @@
 
 #include "demo/content.h"
 #include "demo/demo_state.h"
-#include "demo/timeline.h"
+#include "demo/pass_2d.h"
 
 const std::array<std::int32_t, kFlashCount> FlashCentreTimes = {
     10480, 18400, 55000, 63000,  67204,  69102,  78680,
@@ -28,19 +28,6 @@ namespace {
 constexpr float kFlashHalfMs = 500.0f;
 constexpr float kTitleHalfMs = 3000.0f;
 constexpr float kBeatFlashAlpha = 0.6f;
-
-void BandQuad(float x1, float y1, float x2, float y2, bool textured) {
-    glBegin(GL_QUADS);
-    if (textured) glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(x1, y1);
-    if (textured) glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(x2, y1);
-    if (textured) glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(x2, y2);
-    if (textured) glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(x1, y2);
-    glEnd();
-}
 
 }  // namespace
 
@@ -63,17 +50,11 @@ void DrawTimedFlashes(float nowMs) {
     for (int i = kFlashCount - 1; i >= 0; --i) {
         const float alpha = TimedFlashAlpha(nowMs, FlashCentreTimes[i]);
         if (alpha < 0.0f) continue;
-        SetViewport2D();
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        // The framebuffer has no alpha channel, so GL_DST_ALPHA is 1: white is added.
-        glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        BandQuad(0.0f, 0.0f, width, height, false);
-        glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        Pass2D pass("timed flash");
+        // GL_DST_ALPHA is 1 without an alpha channel: white is added.
+        pass.Blend(GL_SRC_ALPHA, GL_DST_ALPHA);
+        pass.Alpha(alpha);
+        pass.Quad(0.0f, 0.0f, width, height);
     }
 }
 
@@ -84,21 +65,16 @@ void DrawTitles(float nowMs) {
         const TitleRect& rect = Demo.TitleRects[i];
         const float x1 = static_cast<float>(rect.x1), y1 = static_cast<float>(rect.y1);
         const float x2 = static_cast<float>(rect.x2), y2 = static_cast<float>(rect.y2);
-        SetViewport2D();
-        glDisable(GL_LIGHTING);
-        glEnable(GL_TEXTURE_2D);
-        glEnable(GL_BLEND);
-        // The mask multiplies the frame at full strength for the whole time the title shows.
-        TitleMasks[i].Bind();
-        glBlendFunc(GL_DST_COLOR, GL_ZERO);
-        BandQuad(x1, y1, x2, y2, true);
-        TitlePictures[i].Bind();
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-        glColor4f(1.0f, 1.0f, 1.0f, alpha);
-        BandQuad(x1, y1, x2, y2, true);
-        glDisable(GL_BLEND);
-        glEnable(GL_LIGHTING);
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        Pass2D pass("title");
+        // The mask multiplies the frame at full strength (white) for the whole time the title
+        // shows; the picture is added over it.
+        pass.UseTexture(TitleMasks[i]);
+        pass.Blend(GL_DST_COLOR, GL_ZERO);
+        pass.Quad(x1, y1, x2, y2);
+        pass.UseTexture(TitlePictures[i]);
+        pass.Blend(GL_SRC_ALPHA, GL_ONE);
+        pass.Alpha(alpha);
+        pass.Quad(x1, y1, x2, y2);
     }
 }
 
@@ -119,15 +95,15 @@ void UpdateBeatFlashes(float nowMs, float stepMs) {
 
 void Flash::Trigger() { alpha = kBeatFlashAlpha; }
 
-void Flash::Draw(std::uint32_t width, std::uint32_t height, float decay) {
+void Flash::Decay(float decay) {
     alpha -= decay;
     if (alpha < 0.0f) alpha = 0.0f;
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glColor4f(1.0f, 1.0f, 1.0f, alpha);
+}
+
+void Flash::Draw(std::uint32_t width, std::uint32_t height) const {
+    Pass2D pass("beat flash");
+    pass.Blend(GL_SRC_ALPHA, GL_ONE);
+    pass.Alpha(alpha);
     glBegin(GL_QUADS);
     glVertex2d(0.0, 0.0);
     glVertex2d(width, 0.0);

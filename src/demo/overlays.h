@@ -7,15 +7,18 @@
 #include <array>
 #include <cstdint>
 
-// A white full-band flash that decays each frame. One instance, Demo.BeatFlash.
+// A white full-band flash that decays each frame. One instance, Demo.BeatFlash: the frame's
+// update triggers and decays it, the frame's draw draws it.
 class Flash {
   public:
     float alpha = 0.0f;
 
     void Trigger();
-    // Lowers alpha by decay (not below 0), then draws the flash quad over (0, 0)-(width, height)
-    // additively. Restores no state.
-    void Draw(std::uint32_t width, std::uint32_t height, float decay);
+    // Lowers alpha by decay, not below 0.
+    void Decay(float decay);
+    // Draws the flash quad over (0, 0)-(width, height) additively, at the current alpha (also 0),
+    // in a 2D pass of its own (demo/pass_2d.h).
+    void Draw(std::uint32_t width, std::uint32_t height) const;
 };
 
 struct BeatWindow {
@@ -32,8 +35,10 @@ extern const std::array<std::int32_t, kFlashCount> FlashCentreTimes;
 extern const std::array<std::int32_t, kTitleCount> TitleCentreTimes;
 extern const std::array<BeatWindow, kBeatWindowCount> BeatWindows;
 
+// Draw passes: stateless functions of show time, each flash or title in a 2D pass of its own.
 void DrawTimedFlashes(float nowMs);
 void DrawTitles(float nowMs);
+// Update: moves the beat accumulators on by the frame's step and triggers Demo.BeatFlash.
 void UpdateBeatFlashes(float nowMs, float stepMs);
 
 // The alpha of timed flash / title picture at nowMs, or a negative value when it is not drawn.

@@ -1,10 +1,11 @@
-// What each routine of the timeline draws.
+// What each routine of the timeline updates and draws.
 #include "demo/scene_routines.h"
 
 #include <GL/gl.h>
 
 #include "demo/content.h"
 #include "demo/demo_state.h"
+#include "demo/pass_2d.h"
 #include "platform/platform.h"
 
 namespace {
@@ -57,89 +58,69 @@ void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
     glEnable(GL_TEXTURE_2D);
 }
 
-void PlaySequenceOnScreen(ImageSequence& sequence, float stepMs) {
-    sequence.Advance(stepMs);
-    sequence.Bind();
-    DrawBigScreen();
-}
-
-void OpeningRoutine(float sceneMs, float) {
-    SetViewport2D();
-    OpeningPicture.Bind();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+void DrawOpening(float sceneMs) {
+    Pass2D pass("opening picture");
     const float w = BandWidth(), h = BandHeight();
-    glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(0.0f, 0.0f);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(w, 0.0f);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(w, h);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(0.0f, h);
-    glEnd();
-    glDisable(GL_TEXTURE_2D);
-    glEnable(GL_BLEND);
+    pass.UseTexture(OpeningPicture);
+    pass.Quad(0.0f, 0.0f, w, h);
+    pass.NoTexture();
     // No destination alpha: this adds white scaled by the time, up to full white at 3 s.
-    glBlendFunc(GL_SRC_ALPHA, GL_DST_ALPHA);
-    glColor4f(1.0f, 1.0f, 1.0f, sceneMs / kOpeningFadeMs);
-    glBegin(GL_QUADS);
-    glVertex2f(0.0f, 0.0f);
-    glVertex2f(w, 0.0f);
-    glVertex2f(w, h);
-    glVertex2f(0.0f, h);
-    glEnd();
-    glDisable(GL_BLEND);
-    glEnable(GL_LIGHTING);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    pass.Blend(GL_SRC_ALPHA, GL_DST_ALPHA);
+    pass.Alpha(sceneMs / kOpeningFadeMs);
+    pass.Quad(0.0f, 0.0f, w, h);
 }
 
-void CreditsRoutine(float sceneMs, float) {
+void StartMusicOnce(float, float) {
     if (!Demo.MusicStarted) {
         Demo.MusicStarted = true;
         platform::PlayMusic(Demo.MusicStream);
     }
+}
+
+void DrawCredits(float sceneMs) {
     DrawHall(sceneMs, 0, kCreditsScene);
     IntroScreenPicture.Bind();
     DrawBigScreen();
 }
 
-// Routines 2 to 8: the hall from a route, maybe a scene of its own, a sequence on the screen.
+// Routines 2 to 8: the hall from a route, maybe a scene of its own, a sequence on the screen. The
+// update plays the sequence on; the draw shows the frame it reached.
 template <int kRoute, int kOwnScene, int kSequence>
-void SequenceRoutine(float sceneMs, float stepMs) {
-    DrawHall(sceneMs, kRoute, kOwnScene);
-    PlaySequenceOnScreen(ScreenSequences[kSequence], stepMs);
+SceneRoutine SequenceRoutine() {
+    return {[](float, float stepMs) { ScreenSequences[kSequence].Advance(stepMs); },
+            [](float sceneMs) {
+                DrawHall(sceneMs, kRoute, kOwnScene);
+                ScreenSequences[kSequence].Bind();
+                DrawBigScreen();
+            }};
 }
 
-void TextsRoutine(float sceneMs, float) {
+void DrawTexts(float sceneMs) {
     DrawHall(sceneMs, 8, kNoOwnScene);
     DrawScrollingBigScreen(sceneMs);
 }
 
-void ScrollerRoutine(float sceneMs, float) {
-    SetViewport2D();
-    glEnable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
+void DrawScroller(float sceneMs) {
+    Pass2D pass("closing scroller");
+    pass.UseTexture(ScrollPicture);
     DrawFinalScroller(sceneMs);
-    glEnable(GL_LIGHTING);
 }
 
 }  // namespace
 
 std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines() {
     // Sequences: 0 morvik, 1 zelbra, 2 vexo, 3 plimb; routes follow the routine order.
-    return {OpeningRoutine,
-            CreditsRoutine,
-            SequenceRoutine<1, kNoOwnScene, 0>,
-            SequenceRoutine<2, kChairsScene, 0>,
-            SequenceRoutine<3, kNoOwnScene, 1>,
-            SequenceRoutine<4, kOrganScene, 1>,
-            SequenceRoutine<5, kLegScene, 3>,
-            SequenceRoutine<6, kNoOwnScene, 2>,
-            SequenceRoutine<7, kToiletScene, 2>,
-            TextsRoutine,
-            ScrollerRoutine};
+    return {SceneRoutine{nullptr, DrawOpening},
+            SceneRoutine{StartMusicOnce, DrawCredits},
+            SequenceRoutine<1, kNoOwnScene, 0>(),
+            SequenceRoutine<2, kChairsScene, 0>(),
+            SequenceRoutine<3, kNoOwnScene, 1>(),
+            SequenceRoutine<4, kOrganScene, 1>(),
+            SequenceRoutine<5, kLegScene, 3>(),
+            SequenceRoutine<6, kNoOwnScene, 2>(),
+            SequenceRoutine<7, kToiletScene, 2>(),
+            SceneRoutine{nullptr, DrawTexts},
+            SceneRoutine{nullptr, DrawScroller}};
 }
 
 void DrawBigScreen() { BigScreenQuad(1.0f, 0.0f); }

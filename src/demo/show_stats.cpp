@@ -38,6 +38,20 @@ void PrintLoadTimes(std::FILE* out, const LoadTimes& times) {
                  times.sequencesMs, times.scenesMs, times.cameraRoutesMs, times.picturesMs);
 }
 
+void PrintMusicStart(std::FILE* out, const MusicStartTime& start) {
+    if (!start.playable) {
+        std::fprintf(out, "stats: music: none (no sound device or no music file)\n");
+    } else if (!start.started) {
+        std::fprintf(out, "stats: music: not started\n");
+    } else {
+        std::fprintf(out,
+                     "stats: music started %.1f ms after the sound device opened, on the frame at "
+                     "show time %.1f ms (the frame before: %.1f ms)\n",
+                     start.afterDeviceOpenMs, static_cast<double>(start.showMs),
+                     static_cast<double>(start.previousFrameShowMs));
+    }
+}
+
 double TicksToMs(std::uint64_t from, std::uint64_t to) {
     return static_cast<double>(to - from) * 1000.0 / static_cast<double>(platform::kTicksPerSecond);
 }

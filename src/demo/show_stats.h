@@ -31,5 +31,16 @@ double Percentile(std::vector<float> values, double fraction);
 
 void PrintLoadTimes(std::FILE* out, const LoadTimes& times);
 
+// Where the music started in a windowed or fullscreen run: on the tick counter, counted from the
+// moment the sound device opened (its output begins there), and on the show's clock.
+struct MusicStartTime {
+    bool playable = false;  // a sound device and a music stream were open
+    bool started = false;
+    double afterDeviceOpenMs = 0.0;
+    float showMs = 0.0f;               // the show time of the frame that started it
+    float previousFrameShowMs = 0.0f;  // and of the frame before (0 for the first frame)
+};
+void PrintMusicStart(std::FILE* out, const MusicStartTime& start);
+
 // Milliseconds between two readings of the platform's tick counter.
 double TicksToMs(std::uint64_t from, std::uint64_t to);

@@ -1,4 +1,5 @@
-// One frame of the show: clock, scene dispatch, overlays, and the base state for the next.
+// One frame of the show: the update (clock, routine choice, the routine's and the beats' state),
+// then the draw (the routine, the overlays).
 #include "demo/timeline.h"
 
 #include <GL/gl.h>
@@ -19,27 +20,32 @@ int FindSceneRoutine(float nowMs) {
     return -1;
 }
 
-void DrawFrame() {
-    const float stepMs = Demo.ShowClock.Step();
-    const float nowMs = Demo.ShowClock.Now();
-
-    const int routine = FindSceneRoutine(nowMs);
-    if (routine >= 0 && SceneRoutines[routine]) {
-        SceneRoutines[routine](nowMs - static_cast<float>(SceneStartTimes[routine]), stepMs);
+FrameState UpdateFrame() {
+    FrameState frame;
+    frame.stepMs = Demo.ShowClock.Step();
+    frame.nowMs = Demo.ShowClock.Now();
+    frame.routine = FindSceneRoutine(frame.nowMs);
+    if (frame.routine >= 0) {
+        frame.sceneMs = frame.nowMs - static_cast<float>(SceneStartTimes[frame.routine]);
+        if (SceneRoutines[frame.routine].update) {
+            SceneRoutines[frame.routine].update(frame.sceneMs, frame.stepMs);
+        }
     }
+    UpdateBeatFlashes(frame.nowMs, frame.stepMs);
+    // After the beats, so a flash triggered in this frame is first drawn at 0.6 - stepMs / 100.
+    Demo.BeatFlash.Decay(frame.stepMs / 100.0f);
+    return frame;
+}
 
-    DrawTimedFlashes(nowMs);
-    glEnable(GL_TEXTURE_2D);
-    DrawTitles(nowMs);
-    glEnable(GL_TEXTURE_2D);
-    UpdateBeatFlashes(nowMs, stepMs);
-    SetViewport2D();
+void DrawFrame(const FrameState& frame) {
+    if (frame.routine >= 0 && SceneRoutines[frame.routine].draw) {
+        SceneRoutines[frame.routine].draw(frame.sceneMs);
+    }
+    DrawTimedFlashes(frame.nowMs);
+    DrawTitles(frame.nowMs);
+    // The last pass: it leaves the state the next frame's routine starts in.
     Demo.BeatFlash.Draw(static_cast<std::uint32_t>(Demo.DisplayMode.width),
-                        static_cast<std::uint32_t>(Demo.DisplayMode.height), stepMs / 100.0f);
-
-    glEnable(GL_LIGHTING);
-    glDisable(GL_BLEND);
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+                        static_cast<std::uint32_t>(Demo.DisplayMode.height));
 }
 
 BandViewport LetterboxBand() {

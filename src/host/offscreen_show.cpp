@@ -56,6 +56,9 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
             status = 1;
         } else {
+            // Black, as the window is after loading: the opening and closing routines do not clear,
+            // and the first frame drawn may be any.
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             std::vector<std::uint8_t> rgb;
             FrameTimeLog renderTimes;
             double readBackMs = 0.0;
@@ -69,17 +72,20 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     status = kInterruptedStatus;
                     break;
                 }
-                const std::uint64_t drawStart = platform::ReadTicks();
                 const bool musicWasStarted = Demo.MusicStarted;
-                DrawFrame();
+                const FrameState state = UpdateFrame();
                 if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
                     *musicStartFrame = frame;
+                // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+                const bool read = wanted(frame, showMs);
+                if (!read && !settings.drawEveryFrame) continue;
+                const std::uint64_t drawStart = platform::ReadTicks();
+                DrawFrame(state);
                 if (settings.stats) {
                     glFinish();  // count the rendering itself, not just handing it to the driver
-                    renderTimes.Record(FindSceneRoutine(Demo.ShowClock.LastNowMs()),
-                                       TicksToMs(drawStart, platform::ReadTicks()));
+                    renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
                 }
-                if (!wanted(frame, showMs)) continue;
+                if (!read) continue;
                 const std::uint64_t readStart = platform::ReadTicks();
                 target.ReadPixels(rgb);
                 readBackMs += TicksToMs(readStart, platform::ReadTicks());

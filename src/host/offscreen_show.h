@@ -1,7 +1,9 @@
-// Plays the show off screen with a fixed time step, through the same DrawFrame as the window,
-// and hands chosen frames to a consumer: PNG stills (--shot) or a video encoder (--capture).
-// Deterministic: show time of frame i is exactly i / fps seconds, so the same build gives the
-// same frames. No loading-screen pause; no sound device.
+// Plays the show off screen with a fixed time step, through the same UpdateFrame and DrawFrame
+// as the window, and hands chosen frames to a consumer: PNG stills (--shot) or a video encoder
+// (--capture). Every frame is updated; only the frames handed on are drawn, so the frames before
+// the first one wanted cost little more than the clock. Deterministic: show time of frame i is
+// exactly i / fps seconds, so the same build gives the same frames. No loading-screen pause; no
+// sound device.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +16,9 @@ struct OffscreenSettings {
     int height = 768;
     int fps = 60;
     bool stats = false;  // print load times, per-routine render times and read-back time at the end
+    // Draw the frames nobody reads back as well. The show never needs it: the tests compare such
+    // a run with the usual one.
+    bool drawEveryFrame = false;
 };
 
 // Called with the frame index, its show time and its RGB pixels (top row first). Returns false
@@ -27,7 +32,7 @@ using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
 constexpr int kInterruptedStatus = 130;
 
 // Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
-// returns false or the user interrupts. Returns a process exit status (0 on success,
+// returns false or the user interrupts; a frame is drawn only when wanted says it is read back. Returns a process exit status (0 on success,
 // kInterruptedStatus after an interrupt); failures are printed. musicStartFrame, when given, is
 // set to the index of the frame on which the show started the music (routine 1's first frame,
 // wanted or not), or -1 when the run ended before it.

@@ -33,13 +33,16 @@ void RecordBaseDirectory() {
     if (!Demo.BaseDirectory.empty()) platform::SetWorkingDirectory(Demo.BaseDirectory);
 }
 
-void OpenMusicStream() {
+// Returns the tick reading taken as the sound device opened (0 without a device).
+std::uint64_t OpenMusicStream() {
     if (!platform::OpenAudio(kMixRateHz, kSoundChannels)) {
         Warn("sound", "(device)", "no sound device; the show plays silently");
-        return;
+        return 0;
     }
+    const std::uint64_t deviceOpenTicks = platform::ReadTicks();
     Demo.MusicStream = platform::OpenMusic(kMusicPath);
     if (!Demo.MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    return deviceOpenTicks;
 }
 
 void CloseMusicStream() {
@@ -69,9 +72,50 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
             options.fps, options.stats};
 }
 
-// frameLog: where frame times go (--stats), or null.
-void RunMainLoop(FrameTimeLog* frameLog) {
-    std::uint64_t lastFrameEnd = platform::ReadTicks();
+// What --stats reports of the main loop: frame times by routine, and the frame that started the
+// music, placed on the tick counter from the sound device's opening and on the show's clock.
+class LoopStats {
+  public:
+    LoopStats(std::uint64_t deviceOpenTicks, bool musicPlayable)
+        : deviceOpenTicks_(deviceOpenTicks), lastFrameEnd_(platform::ReadTicks()) {
+        musicStart_.playable = musicPlayable;
+    }
+
+    void BeginFrame() {
+        frameStart_ = platform::ReadTicks();
+        musicWasStarted_ = Demo.MusicStarted;
+    }
+
+    void EndFrame(const FrameState& frame) {
+        if (Demo.MusicStarted && !musicWasStarted_) {
+            musicStart_.started = true;
+            musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
+            musicStart_.showMs = frame.nowMs;
+            musicStart_.previousFrameShowMs = previousFrameShowMs_;
+        }
+        previousFrameShowMs_ = frame.nowMs;
+        const std::uint64_t now = platform::ReadTicks();
+        frames_.Record(frame.routine, TicksToMs(lastFrameEnd_, now));
+        lastFrameEnd_ = now;
+    }
+
+    void Print(std::FILE* out) const {
+        PrintMusicStart(out, musicStart_);
+        frames_.Print(out);
+    }
+
+  private:
+    std::uint64_t deviceOpenTicks_;
+    std::uint64_t lastFrameEnd_;
+    std::uint64_t frameStart_ = 0;
+    float previousFrameShowMs_ = 0.0f;
+    bool musicWasStarted_ = false;
+    FrameTimeLog frames_;
+    MusicStartTime musicStart_;
+};
+
+// stats: where frame times and the music start go (--stats), or null.
+void RunMainLoop(LoopStats* stats) {
     for (;;) {
         platform::Event event;
         if (platform::PollEvent(event)) {
@@ -82,14 +126,11 @@ void RunMainLoop(FrameTimeLog* frameLog) {
         if (Host.WindowActive == 0) continue;
         // The press, not the held key: a tap's release may already be handled by now.
         if (Host.EscapePressed) return;
-        DrawFrame();
+        if (stats) stats->BeginFrame();
+        const FrameState frame = UpdateFrame();
+        DrawFrame(frame);
         platform::SwapGLBuffers();
-        if (frameLog) {
-            const std::uint64_t now = platform::ReadTicks();
-            frameLog->Record(FindSceneRoutine(Demo.ShowClock.LastNowMs()),
-                             TicksToMs(lastFrameEnd, now));
-            lastFrameEnd = now;
-        }
+        if (stats) stats->EndFrame(frame);
     }
 }
 
@@ -111,7 +152,7 @@ int ShowMain(const Options& options) {
         settings.outputPath = options.capturePath;
         return CaptureVideo(settings);
     }
-    OpenMusicStream();
+    const std::uint64_t deviceOpenTicks = OpenMusicStream();
     if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
         std::fprintf(
             stderr, "partyplace: no display to show on; --shot and --capture render without one\n");
@@ -130,13 +171,13 @@ int ShowMain(const Options& options) {
             return 1;
         }
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
-        FrameTimeLog frameLog;
-        RunMainLoop(options.stats ? &frameLog : nullptr);
+        LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
+        RunMainLoop(options.stats ? &stats : nullptr);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
             PrintLoadTimes(stdout, Demo.ContentLoadTimes);
-            frameLog.Print(stdout);
+            stats.Print(stdout);
         }
     }
     CloseMusicStream();

@@ -7,50 +7,27 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <regex>
 #include <string>
 
+#include "private_display.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Starts Xvfb with one 1024x768 screen on a free display and points DISPLAY at it while the
-// test runs (the child takes its DISPLAY from this process).
+// The program on an Xvfb of its own with one 1024x768 screen.
 class MiniScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder("dialog");
         fs::copy_file(PARTYPLACE_BINARY, folder_ / "partyplace");
-        server_ = std::make_unique<ChildProcess>(
-            "/usr/bin/Xvfb",
-            std::vector<std::string>{"-displayfd", "1", "-nolisten", "tcp", "-screen", "0",
-                                     "1024x768x24"},
-            std::vector<std::string>{}, folder_);
-        ASSERT_TRUE(server_->Started());
-        // -displayfd writes the display number it chose once the server accepts clients.
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        std::smatch number;
-        std::string output;
-        while (std::chrono::steady_clock::now() < end) {
-            output = server_->Output();
-            if (std::regex_search(output, number, std::regex(R"((^|\n)(\d+)\n)"))) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ASSERT_FALSE(number.empty()) << "Xvfb did not start: " << output;
-        display_ = ":" + number[2].str();
-        if (const char* old = std::getenv("DISPLAY")) oldDisplay_ = old;
-        setenv("DISPLAY", display_.c_str(), 1);
+        display_ = std::make_unique<PrivateDisplay>(folder_, "1024x768x24");
+        ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start: " << display_->Log();
     }
 
     void TearDown() override {
-        if (oldDisplay_) {
-            setenv("DISPLAY", oldDisplay_->c_str(), 1);
-        } else {
-            unsetenv("DISPLAY");
-        }
-        server_.reset();  // ends the server
+        display_.reset();
         fs::remove_all(folder_);
     }
 
@@ -81,9 +58,7 @@ class MiniScreenTest : public ::testing::Test {
     fs::path folder_;
 
   private:
-    std::unique_ptr<ChildProcess> server_;
-    std::string display_;
-    std::optional<std::string> oldDisplay_;
+    std::unique_ptr<PrivateDisplay> display_;
 };
 
 TEST_F(MiniScreenTest, DialogSitsBelowTheCentreAndEscapeEndsTheProgramWithoutAShow) {

@@ -1,16 +1,27 @@
 // The real program in a window under X: it opens, runs without its data, ends with status 0 on
-// Escape (held or tapped, also while loading) and on a close request, starts the show on black
-// bars, and ends with status 1 after the "ERROR" boxes of a window that could not be opened.
+// Escape (held or tapped, also while loading) and on a close request, and ends with status 1
+// after the "ERROR" boxes of a window that could not be opened. One walk-through on an X server
+// of its own looks at what a user sees and hears, from the loading screen to an Escape tap.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <regex>
+#include <thread>
 
+#include "demo/content.h"
 #include "demo/demo_state.h"
 #include "demo/timeline.h"
+#include "host/loading_screen.h"
+#include "private_display.h"
 #include "process.h"
 #include "support/test_pictures.h"
+#include "support/tiny_show.h"
 #include "x11_close.h"
 #include "x11_grab.h"
 #include "x11_keys.h"
@@ -35,45 +46,207 @@ fs::path ForgeDataFolder() {
     return folder;
 }
 
-// The program with just two pictures as data: a white loading background and a blue opening
-// picture. Loading is short, and the loading screen, the show's first routine (blue, whitening
-// over 3 s) and black are easy to tell apart.
-fs::path BrightLoaderFolder() {
-    const fs::path folder = BareProgramFolder();
-    fs::create_directories(folder / "data/2d");
-    const std::uint8_t white[3] = {255, 255, 255};
-    const std::uint8_t blue[3] = {0, 0, 255};
-    EXPECT_TRUE(WriteTestPicture((folder / "data/2d/loader_back.jpg").string(), 1024, 768, 3,
-                                 TwoBandPicture(1024, 768, white, white)));
-    EXPECT_TRUE(WriteTestPicture((folder / "data/2d/progress40.jpg").string(), 64, 64, 3,
-                                 TwoBandPicture(64, 64, blue, blue)));
-    return folder;
-}
-
 std::vector<std::string> DiskAudio(const fs::path& folder) {
     return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()};
 }
 
-// Grabs the window until it shows the opening routine of BrightLoaderFolder's data (its centre
-// still clearly blue, in the first second or so); an empty picture after the deadline.
-WindowPicture WaitForOpeningFrame(const std::string& window, std::chrono::seconds deadline) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < end) {
-        WindowPicture picture = GrabWindow(window);
-        if (!picture.rgb.empty()) {
-            const std::uint8_t* centre = picture.At(picture.width / 2, picture.height / 2);
-            if (centre[2] > 200 && centre[0] < 150 && centre[1] < 150) return picture;
+// Frames drawn in a routine, from the --stats table; -1 when the table is missing.
+int RoutineFrames(const std::string& output, int routine) {
+    std::smatch match;
+    const std::regex row("stats:\\s+" + std::to_string(routine) + "\\s+" +
+                         std::to_string(SceneStartTimes[routine]) + "\\s+(\\d+)\\s");
+    if (!std::regex_search(output, match, row)) return -1;
+    return std::stoi(match[1]);
+}
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+bool Near(const std::uint8_t* pixel, const Rgb& colour, int tolerance) {
+    return std::abs(pixel[0] - colour.r) <= tolerance &&
+           std::abs(pixel[1] - colour.g) <= tolerance && std::abs(pixel[2] - colour.b) <= tolerance;
+}
+
+std::string Describe(const WindowPicture& picture, int x, int y) {
+    const std::uint8_t* p = picture.At(x, y);
+    return "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " + std::to_string(p[0]) +
+           "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+}
+
+// The show's band in window rows (top first), from the program's own layout for the picture's
+// size; GL counts its rows from the bottom.
+struct Rows {
+    int top, bottom;  // bottom: the first row below the band
+};
+Rows BandRows(const WindowPicture& picture) {
+    Demo.DisplayMode = DisplayModeRecord{picture.width, picture.height, 0, 0};
+    ComputeScreenScale();
+    const BandViewport band = LetterboxBand();
+    return {picture.height - band.y - band.height, picture.height - band.y};
+}
+
+// The first pixel of the bars above and below the band that is not black, described; empty when
+// the bars are black.
+std::string LitBarPixel(const WindowPicture& picture) {
+    const Rows band = BandRows(picture);
+    for (int y = 0; y < picture.height; ++y) {
+        if (y >= band.top && y < band.bottom) continue;
+        for (int x = 0; x < picture.width; ++x) {
+            if (!Near(picture.At(x, y), {0, 0, 0}, 8)) return Describe(picture, x, y);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return {};
 }
 
-// Routine 0's frame count from the --stats table; -1 when the table is missing.
-int OpeningRoutineFrames(const std::string& output) {
-    std::smatch match;
-    if (!std::regex_search(output, match, std::regex(R"(stats:\s+0\s+0\s+(\d+)\s)"))) return -1;
-    return std::stoi(match[1]);
+// The walk-through's pictures have colours far apart, so each stage is told by its colour.
+constexpr Rgb kLoadingBackground{255, 128, 0};
+constexpr Rgb kProgressPicture{0, 255, 255};  // unlike the background: the pause shows none
+constexpr Rgb kOpeningPicture{0, 0, 160};     // brightens to white over the opening routine
+constexpr Rgb kIntroScreen{0, 255, 0};        // on the hall's big screen in routine 1
+
+bool SolidPicture(const fs::path& path, int width, int height, const Rgb& colour) {
+    const std::uint8_t c[3] = {colour.r, colour.g, colour.b};
+    return WriteTestPicture(path.string(), width, height, 3, TwoBandPicture(width, height, c, c));
+}
+
+// The program with the tiny data folder, its loading and opening pictures in the colours above
+// and a loud tone as music.
+fs::path WalkThroughFolder() {
+    const fs::path folder = BareProgramFolder();
+    EXPECT_TRUE(tiny_show::WriteData(folder / "data"));
+    EXPECT_TRUE(SolidPicture(folder / kLoadingBackgroundPath, kLoadingBackgroundWidth,
+                             kLoadingBackgroundHeight, kLoadingBackground));
+    for (int i = 0; i < kProgressPictureCount; ++i) {
+        EXPECT_TRUE(SolidPicture(folder / ProgressPicturePath(i), kProgressPictureSize,
+                                 kProgressPictureSize, kProgressPicture));
+    }
+    EXPECT_TRUE(SolidPicture(folder / kOpeningPicturePath, 32, 32, kOpeningPicture));
+    EXPECT_TRUE(SolidPicture(folder / "data/2d/intro_screen.jpg", 16, 16, kIntroScreen));
+    EXPECT_EQ(std::system(("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=30 "
+                           "-ar 44100 -ac 2 -b:a 160k '" +
+                           (folder / kMusicPath).string() + "'")
+                              .c_str()),
+              0);
+    return folder;
+}
+
+// What one grab of the walk-through's window shows.
+enum class Stage { Other, LoadingPause, Opening, Hall };
+
+Stage Classify(const WindowPicture& picture) {
+    // The loading screen's background alone, over the whole window: no progress picture yet.
+    bool background = true;
+    for (std::size_t i = 0; background && i < picture.rgb.size(); i += 3) {
+        background = Near(&picture.rgb[i], kLoadingBackground, 12);
+    }
+    if (background) return Stage::LoadingPause;
+
+    // The opening picture fills the band evenly: blue plus the same amount of red, green and blue.
+    const Rows band = BandRows(picture);
+    const std::uint8_t* centre = picture.At(picture.width / 2, (band.top + band.bottom) / 2);
+    const Rgb middle{centre[0], centre[1], centre[2]};
+    bool even = true;
+    for (int y = band.top + 2; even && y < band.bottom - 2; y += 8) {
+        for (int x = 0; even && x < picture.width; x += 8) even = Near(picture.At(x, y), middle, 6);
+    }
+    if (even && std::abs(middle.r - middle.g) <= 8 && middle.b >= 150 && middle.b + 8 >= middle.r) {
+        return Stage::Opening;
+    }
+
+    // The hall: cleared to black, the big screen showing the intro picture.
+    int black = 0;
+    int introScreen = 0;
+    for (int y = band.top; y < band.bottom; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint8_t* p = picture.At(x, y);
+            black += Near(p, {0, 0, 0}, 8) ? 1 : 0;
+            introScreen += p[1] > 100 && p[0] < 40 && p[2] < 40 ? 1 : 0;
+        }
+    }
+    return black > 1000 && introScreen > 1000 ? Stage::Hall : Stage::Other;
+}
+
+// Polls a file every millisecond on a thread of its own and notes, on the steady clock, when it
+// was first seen and when it first had each later size.
+class FileGrowthWatch {
+  public:
+    struct Step {
+        std::chrono::steady_clock::time_point at;
+        std::uintmax_t size;
+    };
+
+    explicit FileGrowthWatch(fs::path path) : path_(std::move(path)), thread_([this] { Run(); }) {}
+    ~FileGrowthWatch() { Stop(); }
+
+    std::vector<Step> Stop() {
+        running_ = false;
+        if (thread_.joinable()) thread_.join();
+        return steps_;
+    }
+
+  private:
+    void Run() {
+        while (running_) {
+            std::error_code error;
+            const std::uintmax_t size = fs::file_size(path_, error);
+            if (!error && (steps_.empty() || size != steps_.back().size)) {
+                steps_.push_back({std::chrono::steady_clock::now(), size});
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    fs::path path_;
+    std::atomic<bool> running_{true};
+    std::vector<Step> steps_;
+    std::thread thread_;  // last: starts once the members above are made
+};
+
+// The show opens the sound device for 16-bit stereo at 44000 Hz with a buffer of 1024 frames.
+// SDL's disk driver writes each buffer to a file, then sleeps SDL_DISKAUDIODELAY ms (set by the
+// walk-through to the buffer's length in whole ms, as SDL would), so the file grows at about the
+// pace a device plays. Its writes go through stdio, which holds every other buffer back until
+// the next: the file grows by two buffers every two sleeps.
+constexpr double kDeviceFramesPerMs = 44.0;
+constexpr std::uintmax_t kDeviceBufferBytes = 1024 * 4;
+constexpr int kDiskAudioDelayMs = 23;
+
+// When the sound device opened, on the steady clock, from the growth of the driver's file: no
+// later than the file was first seen, and no later than n - 1 sleeps before it was seen with n
+// buffers, so a first poll that came late is mended by the later ones.
+std::chrono::steady_clock::time_point DeviceOpenedAt(
+    const std::vector<FileGrowthWatch::Step>& steps) {
+    std::chrono::steady_clock::time_point opened = steps.front().at;
+    for (const FileGrowthWatch::Step& step : steps) {
+        const std::uintmax_t buffers = step.size / kDeviceBufferBytes;
+        if (buffers < 2) continue;
+        opened = std::min(opened, step.at - std::chrono::milliseconds(kDiskAudioDelayMs) *
+                                                static_cast<int>(buffers - 1));
+    }
+    return opened;
+}
+
+// The place of the first sample above a quiet level in the disk driver's file, in frames of the
+// device's output.
+std::optional<std::size_t> FirstLoudFrame(const fs::path& audio) {
+    std::ifstream in(audio, std::ios::binary);
+    std::size_t index = 0;
+    for (std::int16_t s; in.read(reinterpret_cast<char*>(&s), sizeof s); ++index) {
+        if (std::abs(s) >= 1000) return index / 2;
+    }
+    return std::nullopt;
+}
+
+// The frames of output the file showed at a moment, as last seen before it.
+std::size_t FramesShownAt(const std::vector<FileGrowthWatch::Step>& steps,
+                          std::chrono::steady_clock::time_point moment) {
+    std::uintmax_t size = 0;
+    for (const FileGrowthWatch::Step& step : steps) {
+        if (step.at > moment) break;
+        size = step.size;
+    }
+    return static_cast<std::size_t>(size / 4);
 }
 
 }  // namespace
@@ -119,81 +292,21 @@ TEST(ShowWindowTest, BadOptionValueIsNamedWithStatusTwo) {
     fs::remove_all(folder);
 }
 
-// A tap is a press and a release that the program takes in one pass of its event pump: between
-// two frames, or both waiting in the queue while the content loads. The press alone must end
-// the show.
-TEST(ShowWindowTest, EscapeTapEndsTheShowDuringLoadingAndDuringPlayback) {
-    struct Case {
-        const char* when;
-        bool duringLoading;
-    } cases[] = {{"during loading", true}, {"during playback", false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.when);
-        const fs::path folder = c.duringLoading ? ForgeDataFolder() : BrightLoaderFolder();
-        ChildProcess show((folder / "partyplace").string(),
-                          {"--windowed", "--mode", "640x480", "--stats"}, DiskAudio(folder),
-                          folder);
-        ASSERT_TRUE(show.Started());
-        const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
-        ASSERT_FALSE(window.empty()) << show.Output();
-        if (!c.duringLoading) {
-            ASSERT_FALSE(WaitForOpeningFrame(window, std::chrono::seconds(30)).rgb.empty())
-                << show.Output();
-        }
-        ASSERT_TRUE(TapKey(window, "Escape"));
-        EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
-        const int frames = OpeningRoutineFrames(show.Output());
-        if (c.duringLoading) {
-            EXPECT_EQ(frames, 0) << "a press during loading ends the show before its first frame\n"
-                                 << show.Output();
-        } else {
-            EXPECT_GT(frames, 0) << show.Output();
-        }
-        fs::remove_all(folder);
-    }
-}
-
-// The loading screen covers the whole window; the opening routine draws only the band between
-// the letterbox bars, which must be black from its first frame on.
-TEST(ShowWindowTest, LetterboxBarsAreBlackWhenTheShowStarts) {
-    const fs::path folder = BrightLoaderFolder();
-    ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
-                      DiskAudio(folder), folder);
+// A tap is a press and a release that the program takes in one pass of its event pump: here
+// both wait in the queue while the content loads, and the press alone must end the show before
+// its first frame. (A tap between two frames ends the walk-through below.)
+TEST(ShowWindowTest, EscapeTapDuringLoadingEndsTheShowBeforeItsFirstFrame) {
+    const fs::path folder = ForgeDataFolder();
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--windowed", "--mode", "640x480", "--stats"}, DiskAudio(folder), folder);
+    ASSERT_TRUE(show.Started());
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
-    const WindowPicture frame = WaitForOpeningFrame(window, std::chrono::seconds(30));
-    ASSERT_FALSE(frame.rgb.empty()) << "no frame of the opening routine seen\n" << show.Output();
-    ASSERT_EQ(frame.width, 640);
-    ASSERT_EQ(frame.height, 480);
-
-    // The program's own band for this size; GL counts its rows from the bottom.
-    Demo.DisplayMode = DisplayModeRecord{640, 480, 0, 0};
-    ComputeScreenScale();
-    const BandViewport band = LetterboxBand();
-    const int bandTop = frame.height - band.y - band.height;
-    const int bandBottom = frame.height - band.y;  // first row below the band
-    ASSERT_GT(bandTop, 0);
-    ASSERT_LT(bandBottom, frame.height);
-    int litPixels = 0;
-    std::string firstLit;
-    for (int y = 0; y < frame.height; ++y) {
-        if (y >= bandTop && y < bandBottom) continue;
-        for (int x = 0; x < frame.width; ++x) {
-            const std::uint8_t* p = frame.At(x, y);
-            if (p[0] <= 8 && p[1] <= 8 && p[2] <= 8) continue;
-            if (litPixels++ == 0) {
-                firstLit = "(" + std::to_string(x) + ", " + std::to_string(y) + ") is " +
-                           std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
-                           std::to_string(p[2]);
-            }
-        }
-    }
-    EXPECT_EQ(litPixels, 0) << "bar pixel " << firstLit;
-    const std::uint8_t* inBand = frame.At(frame.width / 2, (bandTop + bandBottom) / 2);
-    EXPECT_GT(inBand[2], 200) << "the band shows the opening picture";
-
-    CommandOutput("xdotool key --window " + window + " Escape");
+    ASSERT_TRUE(TapKey(window, "Escape"));
     EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+    EXPECT_EQ(RoutineFrames(show.Output(), 0), 0)
+        << "a press during loading ends the show before its first frame\n"
+        << show.Output();
     fs::remove_all(folder);
 }
 
@@ -265,5 +378,133 @@ TEST(ShowWindowTest, ModeOfTheScreensSizeAlonePlaysFullscreen) {
     CommandOutput("xdotool key --window " + window + " Escape");
     EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
     EXPECT_EQ(show.Output().find("ERROR"), std::string::npos) << show.Output();
+    fs::remove_all(folder);
+}
+
+// A user's view of a windowed run over the tiny data, on an X server of its own: the loading
+// screen's background alone during the pause before loading, the show's first frame with black
+// bars around the opening picture, that picture brightening from grab to grab for most of its
+// 3 s, then a frame of the hall, and an Escape tap ending the show. The music must start on
+// routine 1's first frame by the show's clock, and be heard within 150 ms of that frame, neither
+// earlier nor later.
+TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsThem) {
+    const fs::path folder = WalkThroughFolder();
+    PrivateDisplay display(folder, "1024x768x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
+    const fs::path audio = folder / "audio.raw";
+    FileGrowthWatch audioWatch(audio);
+    std::vector<std::string> environment = DiskAudio(folder);
+    environment.push_back("SDL_DISKAUDIODELAY=" + std::to_string(kDiskAudioDelayMs));
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--windowed", "--mode", "640x480", "--stats"}, environment, folder);
+    ASSERT_TRUE(show.Started());
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output() << "X server " << display.Name()
+                                 << (display.Running() ? " (running):\n" : " (ended):\n")
+                                 << display.Log();
+
+    // Grab until the hall shows, keeping the first grab of each stage in the order seen and the
+    // white the opening routine had added at each of its grabs (the red channel of its centre).
+    WindowPicture pause, opening, hall;
+    std::vector<int> openingWhite;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (hall.rgb.empty() && std::chrono::steady_clock::now() < end && show.Running()) {
+        WindowPicture grab = GrabWindow(window);
+        if (grab.rgb.empty()) continue;
+        switch (Classify(grab)) {
+            case Stage::LoadingPause:
+                if (pause.rgb.empty() && opening.rgb.empty()) pause = std::move(grab);
+                break;
+            case Stage::Opening:
+                openingWhite.push_back(grab.At(grab.width / 2, grab.height / 2)[0]);
+                if (opening.rgb.empty()) opening = std::move(grab);
+                break;
+            case Stage::Hall:
+                hall = std::move(grab);
+                break;
+            case Stage::Other:
+                break;
+        }
+        // Grabs are costly for the X server; the show's frames should not wait on them.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_FALSE(pause.rgb.empty())
+        << "no grab before the show showed the loading screen's background alone";
+    ASSERT_FALSE(opening.rgb.empty()) << "no frame of the opening routine seen\n" << show.Output();
+    ASSERT_EQ(opening.width, 640);
+    ASSERT_EQ(opening.height, 480);
+    // The loading screen covered the whole window; the show draws only the band.
+    const Rows band = BandRows(opening);
+    ASSERT_GT(band.top, 0);
+    ASSERT_LT(band.bottom, opening.height);
+    EXPECT_EQ(LitBarPixel(opening), "") << "bar pixel of the opening's first grab";
+    ASSERT_GE(openingWhite.size(), 2u);
+    for (std::size_t i = 1; i < openingWhite.size(); ++i) {
+        EXPECT_GE(openingWhite[i], openingWhite[i - 1] - 6) << "the opening picture darkened";
+    }
+    EXPECT_GE(openingWhite.back() - openingWhite.front(), 40)
+        << "the opening picture did not brighten";
+    // At full white after 3000 ms: the hall came only after most of the opening's 3 s.
+    EXPECT_GE(openingWhite.back(), 170) << "the hall came before the opening had run its time";
+    ASSERT_FALSE(hall.rgb.empty()) << "no frame of the hall seen\n" << show.Output();
+    EXPECT_EQ(LitBarPixel(hall), "") << "bar pixel of the hall's first grab";
+
+    // Some sound of routine 1 in the file, then a tap (press and release in one batch).
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    ASSERT_TRUE(TapKey(window, "Escape"));
+    EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+    const std::vector<FileGrowthWatch::Step> audioSteps = audioWatch.Stop();
+    const std::string output = show.Output();
+    EXPECT_GT(RoutineFrames(output, 0), 0) << output;
+    EXPECT_GT(RoutineFrames(output, 1), 0) << output;
+
+    // The music. --stats names the frame that started it: how long after the sound device opened
+    // it began, and where the show's clock stood on it and on the frame before. It must be the
+    // first frame of routine 1, and the tone's first loud sample must come within 150 ms of the
+    // device's output from it, neither earlier nor later. The file shows how much the device had
+    // played by then (its growth is polled every millisecond, and the device's opening is taken
+    // from that growth too, so a poll that came late once does not shift every time after it).
+    // What separates the two, all late:
+    //  - the music waits for the next buffer the driver mixes (up to 23 ms);
+    //  - stdio holds every other buffer back, so the file may show up to two buffers less than
+    //    the device had played (up to 46 ms);
+    //  - the MP3 decoder may give the encoder's delay (about 25 ms) as silence first.
+    // Measured: 0 to 70 ms. It is counted in the device's output, not in time on the clock: on a
+    // loaded machine the driver's sleeps overrun and its file falls behind real time (200 to
+    // 530 ms by the fifth to eighth second with four busy loops on two cores), and the time from
+    // the frame to the write holding the tone went from 25 ms to over 150 ms at a load average
+    // of 16, as the driver's thread woke late.
+    for (const FileGrowthWatch::Step& step : audioSteps) {
+        ASSERT_EQ(step.size % kDeviceBufferBytes, 0u) << "the driver wrote part of a buffer";
+    }
+    const std::optional<std::size_t> loudFrame = FirstLoudFrame(audio);
+    ASSERT_TRUE(loudFrame) << "the music never started\n" << output;
+    std::smatch stats;
+    ASSERT_TRUE(std::regex_search(
+        output, stats,
+        std::regex(R"(stats: music started ([\d.]+) ms after the sound device opened, on the )"
+                   R"(frame at show time ([\d.]+) ms \(the frame before: ([\d.]+) ms\))")))
+        << output;
+    const double musicAfterOpenMs = std::stod(stats[1]);
+    const double musicShowMs = std::stod(stats[2]);
+    const double frameBeforeShowMs = std::stod(stats[3]);
+    // A routine runs once the show time has passed its start; the times are printed to 0.1 ms,
+    // so a first frame at 3000.04 ms reads 3000.0.
+    EXPECT_GE(musicShowMs, SceneStartTimes[1]) << "the music started before routine 1";
+    EXPECT_LE(frameBeforeShowMs, SceneStartTimes[1])
+        << "the music started after routine 1's first frame";
+    const std::chrono::steady_clock::time_point opened = DeviceOpenedAt(audioSteps);
+    const std::size_t playedAtFrame = FramesShownAt(
+        audioSteps, opened + std::chrono::microseconds(static_cast<long>(musicAfterOpenMs * 1000)));
+    const double loudAfterFrameMs =
+        (static_cast<double>(*loudFrame) - static_cast<double>(playedAtFrame)) / kDeviceFramesPerMs;
+    EXPECT_NEAR(loudAfterFrameMs, 0.0, 150.0)
+        << "the device's output from the frame that started the music to the tone's first loud "
+           "sample, in ms; the file showed "
+        << playedAtFrame / kDeviceFramesPerMs << " ms of output at that frame, and was first seen "
+        << std::chrono::duration<double, std::milli>(audioSteps.front().at - opened).count()
+        << " ms after the device opened, with " << audioSteps.front().size << " bytes";
+    // However the driver was paced, the device played silence all through the opening.
+    EXPECT_GE(static_cast<double>(*loudFrame) / kDeviceFramesPerMs, SceneStartTimes[1]);
     fs::remove_all(folder);
 }

@@ -68,9 +68,9 @@ inline Bytes CameraFile(float eyeZ) {
 
 // A scene of one textured square using its own texture and one shared by every scene.
 inline Bytes SceneFile(const std::string& ownTexture) {
-    using namespace scene_bytes;
-    return scene_bytes::SceneFile({MeshNode(Square(0)), MeshNode(Square(1))},
-                                  {Material("shared.jpg"), Material(ownTexture)});
+    namespace sb = scene_bytes;  // qualified: the show's own Material may be in scope too
+    return sb::SceneFile({sb::MeshNode(sb::Square(0)), sb::MeshNode(sb::Square(1))},
+                         {sb::Material("shared.jpg"), sb::Material(ownTexture)});
 }
 
 constexpr const char* kSceneNames[] = {"partyplace", "00_creditsy", "02_krzesla",
