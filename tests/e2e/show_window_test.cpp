@@ -18,7 +18,7 @@
 #include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/loading_screen.h"
-#include "private_display.h"
+#include "support/private_display.h"
 #include "process.h"
 #include "support/test_pictures.h"
 #include "support/tiny_show.h"
