@@ -14,8 +14,9 @@
 #include <string>
 
 #include "demo/demo_state.h"
+#include "demo/show_timeline.h"
 
-constexpr int kProgressTotal = 440;        // the frames of the four picture sequences
+constexpr int kProgressTotal = SequenceFrameTotal();  // the frames of the four sequences
 constexpr int kProgressPictureCount = 21;  // data/2d/prct0.jpg, prct2.jpg, ... prct40.jpg
 
 // The pictures and the sizes they are drawn for; each has 3 bytes (red, green, blue) a pixel.

@@ -7,13 +7,15 @@
 #include <cstdint>
 #include <string>
 
+#include "demo/timeline.h"
 #include "host/offscreen_show.h"
+#include "host/options.h"
 
 struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
-    std::int64_t toMs = 308000;  // the closing scroll ends at 306 s; two seconds more
-    std::string outputPath;      // absolute
+    std::int64_t toMs = kDefaultCaptureEndMs;
+    std::string outputPath;  // absolute
 };
 
 // Which frames a capture writes.

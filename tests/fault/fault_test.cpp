@@ -33,6 +33,7 @@
 #include "assets/image_sequence.h"
 #include "demo/content.h"
 #include "demo/overlays.h"
+#include "demo/show_timeline.h"
 #include "demo/timeline.h"
 #include "e2e/process.h"
 #include "host/loading_screen.h"
@@ -53,12 +54,25 @@ const fs::path kReference = kWork / "reference";  // the clean run's stills
 // Small stills at one frame a second: every file is still loaded and every frame drawn.
 const std::vector<std::string> kStillOptions = {"--fps", "1", "--size", "64x48"};
 
-// The routines that draw each scene (AllSceneRoutines): the hall from the credits to the texts,
-// every other scene in one routine. Camera route r is placed by routine r + 1.
-const std::array<std::vector<int>, kSceneCount> kSceneRoutines = {
-    {{1, 2, 3, 4, 5, 6, 7, 8, 9}, {1}, {3}, {5}, {6}, {8}}};
-const std::array<std::vector<int>, kSequenceCount> kSequenceRoutines = {
-    {{2, 3}, {4, 5}, {7, 8}, {6}}};
+// The routines that draw with each scene and each picture sequence, from the show's table: the
+// hall in every hall routine, every other scene where a row names it as its own.
+std::vector<int> RoutinesDrawingScene(int scene) {
+    std::vector<int> routines;
+    for (int r = 0; r < kSceneRoutineCount; ++r) {
+        const RoutineRow& row = ShowRoutines[r];
+        if (scene == kPartyPlace ? IsHallRoutine(row.kind) : row.ownScene == scene) {
+            routines.push_back(r);
+        }
+    }
+    return routines;
+}
+std::vector<int> RoutinesShowingSequence(int sequence) {
+    std::vector<int> routines;
+    for (int r = 0; r < kSceneRoutineCount; ++r) {
+        if (ShowRoutines[r].sequence == sequence) routines.push_back(r);
+    }
+    return routines;
+}
 
 std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -104,32 +118,73 @@ struct FileKind {
 void PrintTo(const FileKind& kind, std::ostream* out) { *out << kind.name; }
 
 constexpr unsigned kShotAndSeen = kReadByShot | kSeenWhenMissing;
-const std::string kRouteText = std::string(CameraRouteFolders[0]) + "cameras_time.cfg";
-const std::string kFirstFrame =
-    SequenceFrameFile(SequenceSources[0].prefix, 0, kSequenceDigits, kSequenceExtension);
-
-// A sequence frame or a texture may be out of view at every still, so it is not kSeenWhenMissing.
-const FileKind kKinds[] = {
-    {"Music", kMusicPath, {}, {}, 0},
-    {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
-    {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kOnLoadingScreen},
-    {"ProgressPicture", ProgressPicturePath(0), {}, {}, kOnLoadingScreen},
-    {"OpeningPicture", kOpeningPicturePath, {0}, {}, kShotAndSeen},
-    {"SequenceFrame", kFirstFrame, kSequenceRoutines[0], {}, kReadByShot},
-    {"HallScene", SceneFiles[kPartyPlace], kSceneRoutines[kPartyPlace], {}, kShotAndSeen},
-    {"CreditsScene", SceneFiles[kCreditsScene], kSceneRoutines[kCreditsScene], {}, kShotAndSeen},
-    {"ChairsScene", SceneFiles[kChairsScene], kSceneRoutines[kChairsScene], {}, kShotAndSeen},
-    {"OrganScene", SceneFiles[kOrganScene], kSceneRoutines[kOrganScene], {}, kShotAndSeen},
-    {"LegScene", SceneFiles[kLegScene], kSceneRoutines[kLegScene], {}, kShotAndSeen},
-    {"ToiletScene", SceneFiles[kToiletScene], kSceneRoutines[kToiletScene], {}, kShotAndSeen},
-    {"HallTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kPartyPlace},
-    {"LegTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kLegScene},
-    {"RouteText", kRouteText, {1}, {}, kShotAndSeen},
-    {"CameraFile", "", {2}, {}, kShotAndSeen, Lookup::RouteCamera, 1},
-    {"IntroPicture", LatePicturePaths[0], {1}, {}, kShotAndSeen},
-    {"ScrollPicture", LatePicturePaths[2], {10}, {}, kShotAndSeen},
-    {"TitlePng", LatePicturePaths[3], {}, {0}, kShotAndSeen},
-};
+// The content files built from the content lists, which are dynamically initialised in
+// another file: read on first use, not during static initialisation.
+const std::vector<FileKind>& Kinds() {
+    const std::string routeText = CameraRouteSources[0].folder + "cameras_time.cfg";
+    const std::string firstFrame = SequenceFrameFile(SequenceSources[0].prefix.c_str(), 0,
+                                                     kSequenceDigits, kSequenceExtension);
+    // A sequence frame or a texture may be out of view at every still, so it is not
+    // kSeenWhenMissing.
+    static const std::vector<FileKind> kinds = {
+        {"Music", kMusicPath, {}, {}, 0},
+        {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
+        {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kOnLoadingScreen},
+        {"ProgressPicture", ProgressPicturePath(0), {}, {}, kOnLoadingScreen},
+        {"OpeningPicture",
+         OpeningPictureSource.path,
+         {FindRoutine(RoutineKind::kOpeningPicture)},
+         {},
+         kShotAndSeen},
+        {"SequenceFrame", firstFrame, RoutinesShowingSequence(0), {}, kReadByShot},
+        {"HallScene",
+         SceneSources[kPartyPlace].path,
+         RoutinesDrawingScene(kPartyPlace),
+         {},
+         kShotAndSeen},
+        {"CreditsScene",
+         SceneSources[kCreditsScene].path,
+         RoutinesDrawingScene(kCreditsScene),
+         {},
+         kShotAndSeen},
+        {"ChairsScene",
+         SceneSources[kChairsScene].path,
+         RoutinesDrawingScene(kChairsScene),
+         {},
+         kShotAndSeen},
+        {"OrganScene",
+         SceneSources[kOrganScene].path,
+         RoutinesDrawingScene(kOrganScene),
+         {},
+         kShotAndSeen},
+        {"LegScene",
+         SceneSources[kLegScene].path,
+         RoutinesDrawingScene(kLegScene),
+         {},
+         kShotAndSeen},
+        {"ToiletScene",
+         SceneSources[kToiletScene].path,
+         RoutinesDrawingScene(kToiletScene),
+         {},
+         kShotAndSeen},
+        {"HallTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kPartyPlace},
+        {"LegTexture", "", {}, {}, kReadByShot, Lookup::SceneTexture, kLegScene},
+        {"RouteText", routeText, {RoutineOfRoute(0)}, {}, kShotAndSeen},
+        {"CameraFile", "", {RoutineOfRoute(1)}, {}, kShotAndSeen, Lookup::RouteCamera, 1},
+        {"IntroPicture",
+         LatePictureSources[0].path,
+         {FindRoutine(RoutineKind::kHallIntro)},
+         {},
+         kShotAndSeen},
+        {"ScrollPicture",
+         LatePictureSources[2].path,
+         {FindRoutine(RoutineKind::kClosingScroller)},
+         {},
+         kShotAndSeen},
+        {"TitlePng", LatePictureSources[3].path, {}, {0}, kShotAndSeen},
+    };
+    return kinds;
+}
 
 enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten };
 const char* DamageName(Damage d) {
@@ -284,20 +339,20 @@ std::optional<Target> Resolve(const FileKind& kind, const fs::path& folder) {
                   {kind.routines.begin(), kind.routines.end()},
                   kind.titles};
     if (kind.lookup == Lookup::RouteCamera) {
-        const int routine = kind.index + 1;
+        const int routine = RoutineOfRoute(kind.index);
         CameraSet route;
-        route.startTimes =
-            ReadCameraTimes((folder / CameraRouteFolders[kind.index] / "cameras_time.cfg").c_str());
+        route.startTimes = ReadCameraTimes(
+            (folder / CameraRouteSources[kind.index].folder / "cameras_time.cfg").c_str());
         route.cameras.resize(route.startTimes.size());
         const float sceneMs = static_cast<float>(StillTimes()[routine] - SceneStartTimes[routine]);
         const std::int32_t camera = route.CameraAt(sceneMs);
         if (camera < 0) return std::nullopt;
-        target.file = BelowData(CameraRouteFolders[kind.index] +
+        target.file = BelowData(CameraRouteSources[kind.index].folder +
                                 CameraFileName(static_cast<std::uint32_t>(camera)));
     } else if (kind.lookup == Lookup::SceneTexture) {
         const auto textures = [&folder](int scene) {
             Scene parsed;
-            parsed.Parse((folder / SceneFiles[scene]).c_str(), kPortableNodeDepth);
+            parsed.Parse((folder / SceneSources[scene].path).c_str(), kPortableNodeDepth);
             std::vector<std::string> names;
             for (const Material& material : parsed.materials) names.push_back(material.textureName);
             return names;
@@ -308,7 +363,8 @@ std::optional<Target> Resolve(const FileKind& kind, const fs::path& folder) {
         for (int s = 0; s < kSceneCount; ++s) {
             for (const std::string& name : textures(s)) {
                 if (name == own[0]) {
-                    target.routines.insert(kSceneRoutines[s].begin(), kSceneRoutines[s].end());
+                    const std::vector<int> routines = RoutinesDrawingScene(s);
+                    target.routines.insert(routines.begin(), routines.end());
                 }
             }
         }
@@ -337,7 +393,7 @@ RunResult ShootStills(const fs::path& folder) {
 
 // The clean run: reference stills for every case, and the sanitizers quiet over good content.
 TEST(FaultReference, CleanRunWritesEveryStillWithoutAReport) {
-    ASSERT_TRUE(fs::exists(kForgedData / BelowData(SceneFiles[kPartyPlace])))
+    ASSERT_TRUE(fs::exists(kForgedData / BelowData(SceneSources[kPartyPlace].path)))
         << "no forged data in " << kForgedData;
     // Each routine's still lies in that routine and outside every title.
     const std::vector<std::int32_t> times = StillTimes();
@@ -454,7 +510,7 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, FaultTest,
-                         ::testing::Combine(::testing::ValuesIn(kKinds),
+                         ::testing::Combine(::testing::ValuesIn(Kinds()),
                                             ::testing::Values(Damage::Missing, Damage::CutToHalf,
                                                               Damage::RandomBytes,
                                                               Damage::MiddleOverwritten)),
