@@ -1,5 +1,8 @@
 // Pixel-buffer helpers and DevIL decoding into owned buffers. DevIL hands JPEG and PNG rows top
-// row first; nothing here reads more than the width * height * bytes-per-pixel it reports.
+// row first; nothing here reads more than the width * height * bytes-per-pixel it reports. PNG
+// and JPEG files cut inside their headers, or claiming an absurd size, are refused before DevIL
+// sees them: its readers can wait forever for the missing bytes, and it allocates the whole
+// picture before it reads any of it.
 #include "assets/image_buffer.h"
 
 #include <IL/il.h>
@@ -54,37 +57,111 @@ ILenum WantedFormat(PixelLayout layout) {
     }
 }
 
-constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+std::uint32_t BigEndian(const std::uint8_t* bytes, int count) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < count; ++i) value = (value << 8) | bytes[i];
+    return value;
+}
 
-// True for a PNG file whose chunks do not all lie whole inside it up to IEND. DevIL's PNG reader
-// ignores short reads, so libpng goes on reading stale bytes and, with a file cut inside its
-// first chunks, never returns; such a file must not reach it.
-bool IsBrokenPng(const char* path) {
+// Reads as many bytes as `start` holds; true when they are those.
+template <std::size_t kSize>
+bool StartsWith(std::ifstream& in, const std::uint8_t (&start)[kSize]) {
+    std::uint8_t read[kSize] = {};
+    return in.read(reinterpret_cast<char*>(read), kSize) && std::memcmp(read, start, kSize) == 0;
+}
+
+// The longest side a picture may claim: twice the tallest picture of the show. A damaged header
+// claiming more would have DevIL allocate gigabytes before it found anything wrong.
+constexpr std::uint32_t kLongestSide = 8192;
+
+std::string SizeFault(std::uint32_t width, std::uint32_t height) {
+    if (width <= kLongestSide && height <= kLongestSide) return {};
+    return "picture claims " + std::to_string(width) + "x" + std::to_string(height) +
+           ", more than " + std::to_string(kLongestSide) + " pixels a side";
+}
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr const char* kPngCut = "PNG file ends inside a chunk or before its end chunk (cut short?)";
+
+// Why a PNG file must not reach DevIL, or nothing: chunks that do not all lie whole inside it up
+// to IEND (DevIL's PNG reader ignores short reads, so libpng goes on reading stale bytes and,
+// with a file cut inside its first chunks, never returns), or a size beyond kLongestSide.
+std::string PngFault(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    std::uint8_t signature[sizeof kPngSignature] = {};
-    if (!in.read(reinterpret_cast<char*>(signature), sizeof signature) ||
-        std::memcmp(signature, kPngSignature, sizeof signature) != 0) {
-        return false;  // not a PNG: DevIL's own checks apply
-    }
+    if (!StartsWith(in, kPngSignature)) return {};  // not a PNG: DevIL's own checks apply
     for (;;) {
         std::uint8_t head[8];  // big-endian length, then the chunk type
-        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return true;
-        const std::uint32_t length = (std::uint32_t{head[0]} << 24) |
-                                     (std::uint32_t{head[1]} << 16) |
-                                     (std::uint32_t{head[2]} << 8) | std::uint32_t{head[3]};
-        if (length > 0x7FFFFFFFu) return true;
-        // The chunk's data and its 4-byte CRC must follow in full.
-        in.seekg(static_cast<std::streamoff>(length) + 4 - 1, std::ios::cur);
-        if (!in || in.get() == std::char_traits<char>::eof()) return true;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) return false;
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return kPngCut;
+        const std::uint32_t length = BigEndian(head, 4);
+        if (length > 0x7FFFFFFFu) return kPngCut;
+        std::streamoff rest = static_cast<std::streamoff>(length) + 4;  // the data and the CRC
+        if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
+            std::uint8_t size[8];  // width, then height
+            if (!in.read(reinterpret_cast<char*>(size), sizeof size)) return kPngCut;
+            const std::string fault = SizeFault(BigEndian(size, 4), BigEndian(size + 4, 4));
+            if (!fault.empty()) return fault;
+            rest -= sizeof size;
+        }
+        in.seekg(rest - 1, std::ios::cur);
+        if (!in || in.get() == std::char_traits<char>::eof()) return kPngCut;
+        if (std::memcmp(head + 4, "IEND", 4) == 0) return {};
+    }
+}
+
+constexpr std::uint8_t kJpegStart[2] = {0xFF, 0xD8};
+constexpr const char* kJpegCut =
+    "JPEG file ends inside a marker segment or before its image data (truncated?)";
+
+// A start-of-frame marker, whose segment holds the picture's size.
+bool IsFrameStart(int code) {
+    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
+}
+
+// Why a JPEG file must not reach DevIL, or nothing: an end before its first scan or inside a
+// marker segment ahead of it (DevIL's JPEG reader, sent to skip a segment that runs past the end
+// of the file, can wait for bytes forever; an APP0 segment cut right after the part the decoder
+// reads does it), or a size beyond kLongestSide.
+std::string JpegFault(const char* path) {
+    using Traits = std::char_traits<char>;
+    std::ifstream in(path, std::ios::binary);
+    if (!StartsWith(in, kJpegStart)) return {};  // not a JPEG: DevIL's own checks apply
+    for (;;) {
+        // A marker is 0xFF, maybe repeated, then its code; other bytes before it are skipped,
+        // as the decoder skips them, and so is 0xFF 0x00.
+        Traits::int_type code = in.get();
+        while (code != Traits::eof() && code != 0xFF) code = in.get();
+        while (code == 0xFF) code = in.get();
+        if (code == Traits::eof()) return kJpegCut;
+        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;  // no data
+        if (code == 0xD9) return {};  // the end marker before any scan: DevIL names it
+        std::uint8_t head[2];         // big-endian length, counting these two bytes
+        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return kJpegCut;
+        // A length below 2 holds no data; the decoder skips nothing and reads on, so the walk
+        // does too.
+        std::streamoff rest = std::max<std::streamoff>(BigEndian(head, 2), 2) - 2;
+        if (IsFrameStart(code) && rest >= 5) {
+            std::uint8_t frame[5];  // sample precision, then height and width
+            if (!in.read(reinterpret_cast<char*>(frame), sizeof frame)) return kJpegCut;
+            const std::string fault = SizeFault(BigEndian(frame + 3, 2), BigEndian(frame + 1, 2));
+            if (!fault.empty()) return fault;
+            rest -= sizeof frame;
+        }
+        // The segment's data must follow in full.
+        if (rest > 0) {
+            in.seekg(rest - 1, std::ios::cur);
+            if (!in || in.get() == Traits::eof()) return kJpegCut;
+        }
+        if (code == 0xDA) return {};  // the first scan's header is whole; its data follows
     }
 }
 
 std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
                                                std::string& failure) {
-    if (IsBrokenPng(path)) {
-        failure = "PNG file ends inside a chunk or before its end chunk (cut short?)";
-        return std::nullopt;
+    for (const std::string& fault : {PngFault(path), JpegFault(path)}) {
+        if (!fault.empty()) {
+            failure = fault;
+            return std::nullopt;
+        }
     }
     if (!ilLoadImage(path)) {
         failure = TakeDevILError();

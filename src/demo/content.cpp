@@ -17,30 +17,59 @@ std::array<CameraSet, kCameraRouteCount> CameraSets;
 Texture IntroScreenPicture;
 Texture BigScreenTextPicture;
 Texture ScrollPicture;
-std::array<Texture, 5> TitlePictures;
-std::array<Texture, 5> TitleMasks;
+std::array<Texture, kTitleCount> TitlePictures;
+std::array<Texture, kTitleCount> TitleMasks;
 
-const std::array<const char*, kSceneCount> SceneFiles = {
-    "data/scenes/partyplace.sgo", "data/scenes/00_creditsy.sgo", "data/scenes/02_krzesla.sgo",
-    "data/scenes/04_organki.sgo", "data/scenes/05_noooga.sgo",   "data/scenes/07_kibel.sgo"};
-const std::array<const char*, kCameraRouteCount> CameraRouteFolders = {
-    "./data/cam_routes/00_creditsy/",    "./data/cam_routes/01_morvik/",
-    "./data/cam_routes/02_krzesla/",     "./data/cam_routes/03_zelbra/",
-    "./data/cam_routes/04_organki/",     "./data/cam_routes/05_noooga/",
-    "./data/cam_routes/06_vexo/",        "./data/cam_routes/07_kibel/",
-    "./data/cam_routes/08_nasze_teksty/"};
-const std::array<SequenceSource, kSequenceCount> SequenceSources = {{
-    {"data/image_anims/morvik/morvik_", 87},
-    {"data/image_anims/zelbra/zelbra_", 117},
-    {"data/image_anims/vexo/vexo_", 115},
-    {"data/image_anims/plimb/plimb_", 121},
+namespace {
+
+std::array<SequenceSource, kSequenceCount> ListSequences() {
+    std::array<SequenceSource, kSequenceCount> list;
+    for (int k = 0; k < kSequenceCount; ++k) {
+        const std::string name = ScreenSequenceRows[k].name;
+        list[k] = {"data/image_anims/" + name + "/" + name + "_", ScreenSequenceRows[k].frameCount,
+                   &ScreenSequences[k]};
+    }
+    return list;
+}
+
+std::array<SceneSource, kSceneCount> ListScenes() {
+    std::array<SceneSource, kSceneCount> list;
+    for (int s = 0; s < kSceneCount; ++s) {
+        list[s] = {std::string("data/scenes/") + SceneFileNames[s], &Scenes[s]};
+    }
+    return list;
+}
+
+std::array<CameraRouteSource, kCameraRouteCount> ListCameraRoutes() {
+    std::array<CameraRouteSource, kCameraRouteCount> list;
+    for (int r = 0; r < kCameraRouteCount; ++r) {
+        list[r] = {std::string("./data/cam_routes/") + CameraRouteNames[r] + "/", &CameraSets[r]};
+    }
+    return list;
+}
+
+}  // namespace
+
+const PictureSource OpeningPictureSource = {"data/2d/progress40.jpg", &OpeningPicture, {}};
+const std::array<SequenceSource, kSequenceCount> SequenceSources = ListSequences();
+const std::array<SceneSource, kSceneCount> SceneSources = ListScenes();
+const std::array<CameraRouteSource, kCameraRouteCount> CameraRouteSources = ListCameraRoutes();
+// The first title alone may carry alpha; the masks and the other pictures are RGB.
+const std::array<PictureSource, kLatePictureCount> LatePictureSources = {{
+    {"./data/2d/intro_screen.jpg", &IntroScreenPicture, {}},
+    {"./data/2d/big_screen_shit.jpg", &BigScreenTextPicture, {}},
+    {"./data/2d/scroll.jpg", &ScrollPicture, {}},
+    {"./data/2d/title.png", &TitlePictures[0], {0, 0, true}},
+    {"./data/2d/nelthar.jpg", &TitlePictures[1], {}},
+    {"./data/2d/brumwick.jpg", &TitlePictures[2], {}},
+    {"./data/2d/quorrel.jpg", &TitlePictures[3], {}},
+    {"./data/2d/tessmor.jpg", &TitlePictures[4], {}},
+    {"./data/2d/title_maska.jpg", &TitleMasks[0], {}},
+    {"./data/2d/nelthar_maska.jpg", &TitleMasks[1], {}},
+    {"./data/2d/brumwick_maska.jpg", &TitleMasks[2], {}},
+    {"./data/2d/quorrel_maska.jpg", &TitleMasks[3], {}},
+    {"./data/2d/tessmor_maska.jpg", &TitleMasks[4], {}},
 }};
-const std::array<const char*, 13> LatePicturePaths = {
-    "./data/2d/intro_screen.jpg",  "./data/2d/big_screen_shit.jpg", "./data/2d/scroll.jpg",
-    "./data/2d/title.png",         "./data/2d/nelthar.jpg",         "./data/2d/brumwick.jpg",
-    "./data/2d/quorrel.jpg",       "./data/2d/tessmor.jpg",         "./data/2d/title_maska.jpg",
-    "./data/2d/nelthar_maska.jpg", "./data/2d/brumwick_maska.jpg",  "./data/2d/quorrel_maska.jpg",
-    "./data/2d/tessmor_maska.jpg"};
 
 namespace {
 
@@ -74,43 +103,37 @@ void LoadContent(const ContentLoadHooks& hooks) {
 
     ScaleTitleRects();
     EnterBase();
-    OpeningPicture.Load(kOpeningPicturePath);
+    OpeningPictureSource.texture->Load(OpeningPictureSource.path);
     SceneRoutines = AllSceneRoutines();
     SetUpLighting();
     times.picturesMs += lap();
 
-    for (int k = 0; k < kSequenceCount; ++k) {
+    for (const SequenceSource& source : SequenceSources) {
         EnterBase();
-        ScreenSequences[k].Load(SequenceSources[k].prefix, kSequenceExtension,
-                                SequenceSources[k].frameCount, kSequenceDigits,
-                                hooks.sequenceFrameLoaded);
-        ScreenSequences[k].SetFps(kSequenceFps);
+        source.sequence->Load(source.prefix.c_str(), kSequenceExtension, source.frameCount,
+                              kSequenceDigits, hooks.sequenceFrameLoaded);
+        source.sequence->SetFps(kSequenceFps);
     }
     times.sequencesMs = lap();
-    for (int s = 0; s < kSceneCount; ++s) {
+    for (const SceneSource& source : SceneSources) {
         EnterBase();
-        Scenes[s].Load(SceneFiles[s]);
+        source.scene->Load(source.path.c_str());
     }
     times.scenesMs = lap();
-    for (int r = 0; r < kCameraRouteCount; ++r) {
+    for (const CameraRouteSource& source : CameraRouteSources) {
         EnterBase();
-        if (platform::SetWorkingDirectory(CameraRouteFolders[r])) {
-            CameraSets[r].Load("cameras_time.cfg");
+        if (platform::SetWorkingDirectory(source.folder)) {
+            source.cameras->Load("cameras_time.cfg");
         } else {
-            Warn("camera", CameraRouteFolders[r], "route folder is missing");
+            Warn("camera", source.folder, "route folder is missing");
         }
     }
     times.cameraRoutesMs = lap();
     if (hooks.scenesAndRoutesLoaded) hooks.scenesAndRoutesLoaded();
 
-    Texture* late[] = {&IntroScreenPicture, &BigScreenTextPicture, &ScrollPicture,
-                       &TitlePictures[0],   &TitlePictures[1],     &TitlePictures[2],
-                       &TitlePictures[3],   &TitlePictures[4],     &TitleMasks[0],
-                       &TitleMasks[1],      &TitleMasks[2],        &TitleMasks[3],
-                       &TitleMasks[4]};
-    for (std::size_t i = 0; i < LatePicturePaths.size(); ++i) {
+    for (const PictureSource& source : LatePictureSources) {
         EnterBase();
-        late[i]->Load(LatePicturePaths[i]);
+        source.texture->Load(source.path);
     }
     times.picturesMs += lap();
     Demo.ShowClock.Start();

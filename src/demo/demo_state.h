@@ -15,6 +15,7 @@
 #include "demo/demo_clock.h"
 #include "demo/overlays.h"
 #include "demo/show_stats.h"
+#include "demo/show_timeline.h"
 #include "platform/platform.h"
 
 // All four are 0 until a mode is chosen. Width and height enter arithmetic as unsigned values.
@@ -31,18 +32,6 @@ struct ScreenScaleFactors {
     float sx = 0.0f;
     float sy = 0.0f;
 };
-
-// A title's rectangle (x1, y1)-(x2, y2): authored for 1024x768, screen pixels after loading.
-struct TitleRect {
-    std::int32_t x1, y1, x2, y2;
-};
-inline constexpr std::array<TitleRect, kTitleCount> kAuthoredTitleRects = {{
-    {278, 233, 746, 534},
-    {200, 100, 836, 155},
-    {100, 300, 886, 356},
-    {50, 500, 686, 555},
-    {300, 300, 768, 354},
-}};
 
 // The music, opened in the folder the program was started in, before the mode dialog.
 inline constexpr const char* kMusicPath = "data/msx/msx.mp3";
@@ -66,7 +55,8 @@ struct DemoState {
     std::array<float, kBeatWindowCount> BeatAccumulators{};
     // Triggered by the beats and decayed in every frame's update, drawn in its draw.
     Flash BeatFlash;
-    // Authored for 1024x768; LoadContent rescales them in place to screen pixels, once.
+    // The table's rectangles, authored for 1024x768; LoadContent rescales them in place to
+    // screen pixels, once.
     std::array<TitleRect, kTitleCount> TitleRects = kAuthoredTitleRects;
     // Started by LoadContent after the last file, stepped by UpdateFrame; an off-screen run
     // replaces its tick source before loading.

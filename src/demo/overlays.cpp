@@ -9,24 +9,8 @@
 #include "demo/demo_state.h"
 #include "demo/pass_2d.h"
 
-const std::array<std::int32_t, kFlashCount> FlashCentreTimes = {
-    10480, 18400, 55000, 63000,  67204,  69102,  78680,
-    80488, 87000, 97000, 137000, 157000, 167000, 191000};
-const std::array<std::int32_t, kTitleCount> TitleCentreTimes = {15000, 70000, 101000, 141000,
-                                                                171000};
-const std::array<BeatWindow, kBeatWindowCount> BeatWindows = {{
-    {44500.0f, 58000.0f},
-    {60424.0f, 66600.0f},
-    {84700.0f, 109000.0f},
-    {115200.0f, 162500.0f},
-    {169800.0f, 205000.0f},
-    {206200.0f, 237200.0f},
-}};
-
 namespace {
 
-constexpr float kFlashHalfMs = 500.0f;
-constexpr float kTitleHalfMs = 3000.0f;
 constexpr float kBeatFlashAlpha = 0.6f;
 
 }  // namespace
@@ -41,7 +25,7 @@ float TitleAlpha(float nowMs, std::int32_t centreMs) {
     const float centre = static_cast<float>(centreMs);
     if (!(centre - kTitleHalfMs < nowMs && nowMs < centre + kTitleHalfMs)) return -1.0f;
     // Above 1 within a second of the centre; GL clamps it, so the picture holds full strength.
-    return (kTitleHalfMs - std::fabs(nowMs - centre)) / 2000.0f;
+    return (kTitleHalfMs - std::fabs(nowMs - centre)) / kTitleFadeMs;
 }
 
 void DrawTimedFlashes(float nowMs) {
@@ -101,6 +85,9 @@ void Flash::Decay(float decay) {
 }
 
 void Flash::Draw(std::uint32_t width, std::uint32_t height) const {
+    // Added at alpha 0 the quad leaves every pixel as it was, but a software renderer still
+    // blends each one: a frame-sized pass for nothing on most frames.
+    if (alpha <= 0.0f) return;
     Pass2D pass("beat flash");
     pass.Blend(GL_SRC_ALPHA, GL_ONE);
     pass.Alpha(alpha);

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "demo/show_timeline.h"  // flash and title centres, beat windows and period
+
 // A white full-band flash that decays each frame. One instance, Demo.BeatFlash: the frame's
 // update triggers and decays it, the frame's draw draws it.
 class Flash {
@@ -16,24 +18,10 @@ class Flash {
     void Trigger();
     // Lowers alpha by decay, not below 0.
     void Decay(float decay);
-    // Draws the flash quad over (0, 0)-(width, height) additively, at the current alpha (also 0),
-    // in a 2D pass of its own (demo/pass_2d.h).
+    // Draws the flash quad over (0, 0)-(width, height) additively at the current alpha, in a 2D
+    // pass of its own (demo/pass_2d.h); nothing at alpha 0.
     void Draw(std::uint32_t width, std::uint32_t height) const;
 };
-
-struct BeatWindow {
-    float afterMs;  // the window is open strictly between these two show times
-    float beforeMs;
-};
-
-constexpr int kFlashCount = 14;
-constexpr int kTitleCount = 5;
-constexpr int kBeatWindowCount = 6;
-constexpr float kBeatPeriodMs = 370.0f;
-
-extern const std::array<std::int32_t, kFlashCount> FlashCentreTimes;
-extern const std::array<std::int32_t, kTitleCount> TitleCentreTimes;
-extern const std::array<BeatWindow, kBeatWindowCount> BeatWindows;
 
 // Draw passes: stateless functions of show time, each flash or title in a 2D pass of its own.
 void DrawTimedFlashes(float nowMs);

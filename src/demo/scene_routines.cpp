@@ -1,59 +1,52 @@
-// What each routine of the timeline updates and draws.
+// What each routine of the timeline updates and draws, from its row of the show's table.
 #include "demo/scene_routines.h"
 
 #include <GL/gl.h>
 
+#include <utility>
+
 #include "demo/content.h"
 #include "demo/demo_state.h"
 #include "demo/pass_2d.h"
+#include "demo/show_timeline.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr float kWorldScale = 0.01f;
-constexpr float kOpeningFadeMs = 3000.0f;
-constexpr float kBigScreenScrollMs = 45000.0f;
-constexpr float kFinalScrollMs = 70000.0f;
 // A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
 constexpr float kScrollWindowBottom = 0.88f;
-
-// The big screen in the hall's own units, facing +z: left, right, bottom, top and depth.
-constexpr float kScreenLeft = -24.5f;
-constexpr float kScreenRight = 19.8f;
-constexpr float kScreenBottom = 10.564f;
-constexpr float kScreenTop = 43.784f;
-constexpr float kScreenZ = -71.5f;
 
 float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width)); }
 float BandHeight() {
     return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
 }
 
+// The big screen of the show's table, in the hall's own units.
 void BigScreenQuad(float topT, float bottomT) {
+    const BigScreenRect& screen = kBigScreen;
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.0f, topT);
-    glVertex3f(kScreenLeft, kScreenTop, kScreenZ);
+    glVertex3f(screen.left, screen.top, screen.z);
     glTexCoord2f(1.0f, topT);
-    glVertex3f(kScreenRight, kScreenTop, kScreenZ);
+    glVertex3f(screen.right, screen.top, screen.z);
     glTexCoord2f(1.0f, bottomT);
-    glVertex3f(kScreenRight, kScreenBottom, kScreenZ);
+    glVertex3f(screen.right, screen.bottom, screen.z);
     glTexCoord2f(0.0f, bottomT);
-    glVertex3f(kScreenLeft, kScreenBottom, kScreenZ);
+    glVertex3f(screen.left, screen.bottom, screen.z);
     glEnd();
 }
 
-constexpr int kNoOwnScene = -1;
-
-// Clear, scale the world, place the route's camera, draw the hall and the routine's own scene.
-void DrawHall(float sceneMs, int cameraRoute, int ownScene) {
+// Clear, scale the world, place the routine's camera, draw the hall and the routine's own scene.
+void DrawHall(float sceneMs, const RoutineRow& routine) {
     SetViewport3D();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glScalef(kWorldScale, kWorldScale, kWorldScale);
-    CameraSets[cameraRoute].Place(sceneMs);
+    CameraSets[routine.cameraRoute].Place(sceneMs);
     Scenes[kPartyPlace].Draw(sceneMs);
-    if (ownScene != kNoOwnScene) Scenes[ownScene].Draw(sceneMs);
+    if (routine.ownScene != kNone) Scenes[routine.ownScene].Draw(sceneMs);
     // The screen always shows its picture, whatever texturing state the last mesh left.
     glEnable(GL_TEXTURE_2D);
 }
@@ -64,7 +57,8 @@ void DrawOpening(float sceneMs) {
     pass.UseTexture(OpeningPicture);
     pass.Quad(0.0f, 0.0f, w, h);
     pass.NoTexture();
-    // No destination alpha: this adds white scaled by the time, up to full white at 3 s.
+    // No destination alpha: this adds white scaled by the time, up to full white at the
+    // routine's end.
     pass.Blend(GL_SRC_ALPHA, GL_DST_ALPHA);
     pass.Alpha(sceneMs / kOpeningFadeMs);
     pass.Quad(0.0f, 0.0f, w, h);
@@ -77,26 +71,31 @@ void StartMusicOnce(float, float) {
     }
 }
 
+// The hall routines draw what their row of the show's table (ShowRoutines[kRoutine]) names.
+template <int kRoutine>
 void DrawCredits(float sceneMs) {
-    DrawHall(sceneMs, 0, kCreditsScene);
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
     IntroScreenPicture.Bind();
     DrawBigScreen();
 }
 
-// Routines 2 to 8: the hall from a route, maybe a scene of its own, a sequence on the screen. The
-// update plays the sequence on; the draw shows the frame it reached.
-template <int kRoute, int kOwnScene, int kSequence>
-SceneRoutine SequenceRoutine() {
-    return {[](float, float stepMs) { ScreenSequences[kSequence].Advance(stepMs); },
-            [](float sceneMs) {
-                DrawHall(sceneMs, kRoute, kOwnScene);
-                ScreenSequences[kSequence].Bind();
-                DrawBigScreen();
-            }};
+// The hall from a route, maybe a scene of its own, a sequence on the screen. The update plays
+// the sequence on; the draw shows the frame it reached.
+template <int kRoutine>
+void AdvanceSequence(float, float stepMs) {
+    ScreenSequences[ShowRoutines[kRoutine].sequence].Advance(stepMs);
 }
 
+template <int kRoutine>
+void DrawSequence(float sceneMs) {
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
+    ScreenSequences[ShowRoutines[kRoutine].sequence].Bind();
+    DrawBigScreen();
+}
+
+template <int kRoutine>
 void DrawTexts(float sceneMs) {
-    DrawHall(sceneMs, 8, kNoOwnScene);
+    DrawHall(sceneMs, ShowRoutines[kRoutine]);
     DrawScrollingBigScreen(sceneMs);
 }
 
@@ -106,21 +105,33 @@ void DrawScroller(float sceneMs) {
     DrawFinalScroller(sceneMs);
 }
 
+// The update and draw of a row's kind.
+template <int kRoutine>
+constexpr SceneRoutine RoutineOfRow() {
+    switch (ShowRoutines[kRoutine].kind) {
+        case RoutineKind::kOpeningPicture:
+            return {nullptr, DrawOpening};
+        case RoutineKind::kHallIntro:
+            return {StartMusicOnce, DrawCredits<kRoutine>};
+        case RoutineKind::kHallSequence:
+            return {AdvanceSequence<kRoutine>, DrawSequence<kRoutine>};
+        case RoutineKind::kHallTexts:
+            return {nullptr, DrawTexts<kRoutine>};
+        case RoutineKind::kClosingScroller:
+            break;
+    }
+    return {nullptr, DrawScroller};
+}
+
+template <std::size_t... kRoutines>
+std::array<SceneRoutine, kSceneRoutineCount> RoutinesOfRows(std::index_sequence<kRoutines...>) {
+    return {RoutineOfRow<kRoutines>()...};
+}
+
 }  // namespace
 
 std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines() {
-    // Sequences: 0 morvik, 1 zelbra, 2 vexo, 3 plimb; routes follow the routine order.
-    return {SceneRoutine{nullptr, DrawOpening},
-            SceneRoutine{StartMusicOnce, DrawCredits},
-            SequenceRoutine<1, kNoOwnScene, 0>(),
-            SequenceRoutine<2, kChairsScene, 0>(),
-            SequenceRoutine<3, kNoOwnScene, 1>(),
-            SequenceRoutine<4, kOrganScene, 1>(),
-            SequenceRoutine<5, kLegScene, 3>(),
-            SequenceRoutine<6, kNoOwnScene, 2>(),
-            SequenceRoutine<7, kToiletScene, 2>(),
-            SceneRoutine{nullptr, DrawTexts},
-            SceneRoutine{nullptr, DrawScroller}};
+    return RoutinesOfRows(std::make_index_sequence<kSceneRoutineCount>{});
 }
 
 void DrawBigScreen() { BigScreenQuad(1.0f, 0.0f); }

@@ -11,9 +11,11 @@ std::array<SceneRoutine, kSceneRoutineCount> AllSceneRoutines();
 
 // The hall's big screen with the bound texture.
 void DrawBigScreen();
-// The big screen showing a 0.12-high window of the text picture, moving down over 45 s.
+// The big screen showing a 0.12-high window of the text picture, moving down over its routine
+// (kBigScreenScrollMs).
 void DrawScrollingBigScreen(float sceneMs);
-// The closing scroller over the band, moving over 70 s and then standing still.
+// The closing scroller over the band, moving until the show's end (kFinalScrollMs) and then
+// standing still.
 void DrawFinalScroller(float sceneMs);
 
 // Texture t of the top and bottom edges of the scrolling windows at sceneMs.

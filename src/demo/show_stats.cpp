@@ -1,6 +1,8 @@
 // Load times and per-routine frame times, and their report.
 #include "demo/show_stats.h"
 
+#include <GL/gl.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -21,12 +23,16 @@ double Percentile(std::vector<float> values, double fraction) {
     return values[index];
 }
 
-void FrameTimeLog::Print(std::FILE* out) const {
-    std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms\n");
+void FrameTimeLog::Print(std::FILE* out, double floorMs) const {
+    const bool againstFloor = floorMs > 0.0;
+    std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms%s\n",
+                 againstFloor ? "  median/floor" : "");
     for (int i = 0; i < kSceneRoutineCount; ++i) {
-        std::fprintf(out, "stats: %7d  %8d  %6zu  %9.2f  %6.2f\n", i, SceneStartTimes[i],
-                     frameMs_[i].size(), Percentile(frameMs_[i], 0.5),
-                     Percentile(frameMs_[i], 0.99));
+        const double medianMs = Percentile(frameMs_[i], 0.5);
+        std::fprintf(out, "stats: %7d  %8d  %6zu  %9.2f  %6.2f", i, SceneStartTimes[i],
+                     frameMs_[i].size(), medianMs, Percentile(frameMs_[i], 0.99));
+        if (againstFloor) std::fprintf(out, "  %12.1f", medianMs / floorMs);
+        std::fprintf(out, "\n");
     }
 }
 
@@ -36,6 +42,14 @@ void PrintLoadTimes(std::FILE* out, const LoadTimes& times) {
                  "pictures %.0f ms\n",
                  times.sequencesMs + times.scenesMs + times.cameraRoutesMs + times.picturesMs,
                  times.sequencesMs, times.scenesMs, times.cameraRoutesMs, times.picturesMs);
+}
+
+void PrintRenderer(std::FILE* out) {
+    const auto text = [](GLenum name) {
+        const auto* value = reinterpret_cast<const char*>(glGetString(name));
+        return value ? value : "unknown";
+    };
+    std::fprintf(out, "stats: GL renderer %s, version %s\n", text(GL_RENDERER), text(GL_VERSION));
 }
 
 void PrintMusicStart(std::FILE* out, const MusicStartTime& start) {

@@ -19,7 +19,10 @@ struct LoadTimes {
 class FrameTimeLog {
   public:
     void Record(int routine, double frameMs);
-    void Print(std::FILE* out) const;
+    // One line per routine: start, frames, median and 99th percentile. With floorMs above 0 (the
+    // median of frames with nothing drawn but the clear), a last column gives each median in
+    // multiples of it.
+    void Print(std::FILE* out, double floorMs = 0.0) const;
     std::size_t Frames(int routine) const { return frameMs_[routine].size(); }
 
   private:
@@ -30,6 +33,9 @@ class FrameTimeLog {
 double Percentile(std::vector<float> values, double fraction);
 
 void PrintLoadTimes(std::FILE* out, const LoadTimes& times);
+
+// The GL renderer and version of the current context, which the frame times depend on most.
+void PrintRenderer(std::FILE* out);
 
 // Where the music started in a windowed or fullscreen run: on the tick counter, counted from the
 // moment the sound device opened (its output begins there), and on the show's clock.

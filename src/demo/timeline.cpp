@@ -10,8 +10,6 @@
 #include "demo/overlays.h"
 
 std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines{};
-const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes = {
-    0, 3000, 55000, 63000, 87000, 97000, 137000, 157000, 167000, 191000, 236000};
 
 int FindSceneRoutine(float nowMs) {
     for (int i = kSceneRoutineCount - 1; i >= 0; --i) {

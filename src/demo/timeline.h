@@ -18,6 +18,8 @@
 #include <array>
 #include <cstdint>
 
+#include "demo/show_timeline.h"  // the start times and what each routine shows
+
 // A routine of the timeline. update moves the routine's own state on by the frame's step (null
 // for a routine without state); draw draws the routine's picture of the current state.
 // sceneMs: milliseconds since the routine's own start; stepMs: the frame step.
@@ -26,9 +28,7 @@ struct SceneRoutine {
     void (*draw)(float sceneMs) = nullptr;
 };
 
-constexpr int kSceneRoutineCount = 11;
 extern std::array<SceneRoutine, kSceneRoutineCount> SceneRoutines;  // filled by LoadContent
-extern const std::array<std::int32_t, kSceneRoutineCount> SceneStartTimes;
 
 // The routine that runs at show time nowMs (start strictly below nowMs), or -1 for none.
 int FindSceneRoutine(float nowMs);

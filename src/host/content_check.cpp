@@ -1,5 +1,5 @@
 // The content check: the show's load order (music, dialog picture, loading screen, then the
-// order of LoadContent) walked with the GL-free halves of the loaders.
+// content lists LoadContent reads, demo/content.h) walked with the GL-free halves of the loaders.
 #include "host/content_check.h"
 
 #include <cstdio>
@@ -24,14 +24,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kScenesFolder = "data/scenes/";
-constexpr std::size_t kFirstTitleIndex = 3;  // in LatePicturePaths: "./data/2d/title.png"
-
-// What a picture must be to be drawn as the show means it.
-struct PictureRule {
-    int width = 0;  // 0: any size
-    int height = 0;
-    bool alphaAllowed = false;  // 4 bytes a pixel (RGBA) as well as 3 (RGB)
-};
 
 // A path as the user reads it: normalised, and relative to the program's folder (the working
 // directory during the check) when it lies inside it.
@@ -130,18 +122,20 @@ class ContentChecker {
             return;
         }
         for (int k = 0; k < source.frameCount; ++k) {
-            Picture("sequence",
-                    SequenceFrameFile(source.prefix, k, kSequenceDigits, kSequenceExtension), {});
+            Picture(
+                "sequence",
+                SequenceFrameFile(source.prefix.c_str(), k, kSequenceDigits, kSequenceExtension),
+                {});
         }
     }
 
-    void SceneFile(const char* path) {
+    void SceneFile(const std::string& path) {
         if (!Present("scene", path)) return;
         Scene scene;
         std::uint64_t bytesAfterEnd = 0;
         // Parse names what it finds itself: a short file, indices out of range, deep nesting,
         // texture names that are not plain file names.
-        scene.Parse(path, kPortableNodeDepth, &bytesAfterEnd);
+        scene.Parse(path.c_str(), kPortableNodeDepth, &bytesAfterEnd);
         if (bytesAfterEnd > 0) {
             Problem("scene", path,
                     std::to_string(bytesAfterEnd) + " bytes after the last material record");
@@ -164,8 +158,8 @@ class ContentChecker {
         }
     }
 
-    void Route(const char* folder) {
-        const std::string cfg = std::string(folder) + "cameras_time.cfg";
+    void Route(const std::string& folder) {
+        const std::string cfg = folder + "cameras_time.cfg";
         if (!fs::is_directory(folder)) {
             ++report.fileCount;
             Problem("camera", folder, "route folder is missing");
@@ -180,7 +174,7 @@ class ContentChecker {
             return;
         }
         for (std::uint32_t i = 0; i < startTimes.size(); ++i) {
-            const std::string file = std::string(folder) + CameraFileName(i);
+            const std::string file = folder + CameraFileName(i);
             if (!Present("camera", file)) continue;
             CameraPath camera;
             std::uint64_t bytesAfterEnd = 0;
@@ -221,15 +215,13 @@ ContentCheckReport CheckContent() {
         check.Picture("picture", ProgressPicturePath(i),
                       {kProgressPictureSize, kProgressPictureSize});
     }
-    // LoadContent's order.
-    check.Picture("picture", kOpeningPicturePath, {});
+    // LoadContent's lists, in its order.
+    check.Picture("picture", OpeningPictureSource.path, OpeningPictureSource.rule);
     for (const SequenceSource& source : SequenceSources) check.Sequence(source);
-    for (const char* scene : SceneFiles) check.SceneFile(scene);
-    for (const char* folder : CameraRouteFolders) check.Route(folder);
-    for (const char* path : LatePicturePaths) {
-        // The first title alone may carry alpha; the masks and the other titles are RGB.
-        const bool title = std::string(path) == LatePicturePaths[kFirstTitleIndex];
-        check.Picture("picture", path, PictureRule{0, 0, title});
+    for (const SceneSource& source : SceneSources) check.SceneFile(source.path);
+    for (const CameraRouteSource& source : CameraRouteSources) check.Route(source.folder);
+    for (const PictureSource& source : LatePictureSources) {
+        check.Picture("picture", source.path, source.rule);
     }
 
     SetWarningSink(previous);

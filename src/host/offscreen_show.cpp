@@ -29,6 +29,21 @@ bool QuitRequested() {
     return false;
 }
 
+// The cost of a frame with nothing in it: the clear every routine starts with, then the wait
+// for the renderer, timed as a drawn frame is. The first few are not kept: they pay for setting
+// the renderer up.
+std::vector<float> TimeEmptyFrames(int count) {
+    constexpr int kWarmUpFrames = 10;
+    std::vector<float> frameMs;
+    for (int i = -kWarmUpFrames; i < count; ++i) {
+        const std::uint64_t start = platform::ReadTicks();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFinish();
+        if (i >= 0) frameMs.push_back(static_cast<float>(TicksToMs(start, platform::ReadTicks())));
+    }
+    return frameMs;
+}
+
 }  // namespace
 
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
@@ -57,6 +72,8 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
             status = 1;
         } else {
+            const std::vector<float> floorMs =
+                settings.stats ? TimeEmptyFrames(settings.floorFrames) : std::vector<float>{};
             // Black, as the window is after loading: the opening and closing routines do not clear,
             // and the first frame drawn may be any.
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -118,6 +135,10 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
                 }
                 if (!read) continue;
+                if (!settings.readPixels) {
+                    if (!consume(frame, showMs, rgb)) break;
+                    continue;
+                }
                 const std::uint64_t readStart = platform::ReadTicks();
                 target.StartRead();
                 readBackMs += TicksToMs(readStart, platform::ReadTicks());
@@ -128,11 +149,22 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             while (!pending.empty() && !stopped) handOn();
             if (settings.stats) {
                 PrintLoadTimes(stdout, Demo.ContentLoadTimes);
-                std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
-                            readBackFrames ? readBackMs / readBackFrames : 0.0,
-                            static_cast<long long>(readBackFrames));
+                PrintRenderer(stdout);
+                if (settings.readPixels) {
+                    std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
+                                readBackFrames ? readBackMs / readBackFrames : 0.0,
+                                static_cast<long long>(readBackFrames));
+                }
+                double floorMedianMs = 0.0;
+                if (!floorMs.empty()) {
+                    floorMedianMs = Percentile(floorMs, 0.5);
+                    std::printf(
+                        "stats: empty frame (the clear alone): %zu frames, median %.2f ms, "
+                        "p99 %.2f ms\n",
+                        floorMs.size(), floorMedianMs, Percentile(floorMs, 0.99));
+                }
                 std::printf("stats: render times (frame time of the off-screen run):\n");
-                renderTimes.Print(stdout);
+                renderTimes.Print(stdout, floorMedianMs);
             }
         }
     }

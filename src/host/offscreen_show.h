@@ -16,6 +16,12 @@ struct OffscreenSettings {
     int height = 768;
     int fps = 60;
     bool stats = false;  // print load times, per-routine render times and read-back time at the end
+    // False: the frames wanted are drawn but not read back, and the consumer gets no pixels;
+    // for timing the drawing alone.
+    bool readPixels = true;
+    // With stats: before the first frame, time this many frames of nothing but the clear, each
+    // finished like a drawn frame; their median is the floor each routine's median is set against.
+    int floorFrames = 0;
     // Draw the frames nobody reads back as well. The show never needs it: the tests compare such
     // a run with the usual one.
     bool drawEveryFrame = false;
@@ -25,11 +31,11 @@ struct OffscreenSettings {
     bool readAhead = false;
 };
 
-// Called with the frame index, its show time and its RGB pixels (top row first). Returns false
-// to stop the run.
+// Called with the frame index, its show time and its RGB pixels (top row first; none without
+// readPixels). Returns false to stop the run.
 using FrameConsumer =
     std::function<bool(std::int64_t frame, double showMs, const std::vector<std::uint8_t>& rgb)>;
-// Says whether frame (at showMs) should be read back and handed to the consumer.
+// Says whether frame (at showMs) should be drawn, read back and handed to the consumer.
 using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
 
 // The exit status of a run ended by Ctrl-C (or any other request to quit).

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <regex>
 
+#include "host/render_bench.h"
+
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
     static const std::regex pattern(R"((\d{1,5})x(\d{1,5})(?:x(\d{1,2}))?(?:@(\d{1,3}))?)");
     std::smatch match;
@@ -80,14 +82,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--to", options.toMs,
-                   "Show time in ms where --capture ends (default 308000: the closing scroll "
-                   "has stood still for two seconds)")
+                   "Show time in ms where --capture ends (default " +
+                       std::to_string(kDefaultCaptureEndMs) +
+                       ": the closing scroll has stood still for two seconds)")
         ->check(CLI::Range(1, 100'000'000));
     std::string sizeText;
     app.add_option("--size", sizeText,
-                   "Picture size of --shot and --capture: WxH (default 1024x768 for stills, "
-                   "1280x720 for videos)");
-    app.add_option("--fps", options.fps, "Fixed frame rate of --shot and --capture (default 60)")
+                   "Picture size of --shot, --capture and --bench: WxH (default 1024x768 for "
+                   "stills and --bench, 1280x720 for videos)");
+    app.add_option("--fps", options.fps,
+                   "Fixed frame rate of --shot, --capture and --bench (default 60)")
         ->check(CLI::Range(1, 240));
     app.add_option("--jobs", options.jobs,
                    "Processes that share a --capture, each rendering one part of it (default: "
@@ -104,6 +108,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                  "On exit, print the load time by kind of content and, per scene routine, the "
                  "frames drawn with their median and 99th-percentile frame time");
 
+    app.add_flag("--bench", options.bench,
+                 "Measure the render time per frame of every scene routine off screen, with a "
+                 "fixed time step: an even sample of up to " +
+                     std::to_string(kBenchFramesPerRoutine) +
+                     " frames of each, each finished before the next is drawn, against a frame "
+                     "with nothing drawn but the clear; print the load times and per routine the "
+                     "median, the 99th percentile and the median in multiples of the empty "
+                     "frame's. Takes a few minutes; needs no display");
     app.add_flag("--check", options.check,
                  "Read every content file the show loads, in its load order, and print one line "
                  "for each file that is missing or malformed, then a summary; play nothing. "
@@ -136,6 +148,10 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!options.shotTimesMs.empty() && !options.capturePath.empty()) {
         std::fprintf(stderr, "partyplace: --shot and --capture cannot be combined\n");
+        return 2;
+    }
+    if (options.bench && (!options.shotTimesMs.empty() || !options.capturePath.empty())) {
+        std::fprintf(stderr, "partyplace: --bench cannot be combined with --shot or --capture\n");
         return 2;
     }
     // The show enters its own folder at start; output paths are the user's, from here.

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "demo/show_timeline.h"
 #include "platform/platform.h"
+
+// Where --capture ends unless told: the closing scroll has stood still for two seconds.
+inline constexpr std::int64_t kDefaultCaptureEndMs = kShowEndMs + 2000;
 
 struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
@@ -16,7 +20,7 @@ struct Options {
     std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
     std::string capturePath;                  // --capture: video file (absolute after parsing)
     std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
-    std::int64_t toMs = 308000;
+    std::int64_t toMs = kDefaultCaptureEndMs;
     int width = 0;  // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
     int height = 0;
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
@@ -28,6 +32,7 @@ struct Options {
     std::string partStatusPath;
     bool stats = false;  // --stats
     bool check = false;  // --check: look at every content file, play nothing
+    bool bench = false;  // --bench: render times of every routine off screen, play nothing
 };
 
 // Parses "WxH" into width and height; false when the text is not a size.

@@ -13,6 +13,7 @@
 #include "host/fullscreen_window.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
+#include "host/render_bench.h"
 #include "host/split_module_path.h"
 #include "host/video_capture.h"
 #include "platform/platform.h"
@@ -140,6 +141,7 @@ int ShowMain(const Options& options) {
     const std::uint64_t startTicks = platform::ReadTicks();
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
+    if (options.bench) return RunBench(OffscreenFrames(options, 1024, 768));
     if (!options.shotTimesMs.empty()) {
         return WriteStills(OffscreenFrames(options, 1024, 768), options.shotTimesMs,
                            options.outDir);
@@ -182,6 +184,7 @@ int ShowMain(const Options& options) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
             PrintLoadTimes(stdout, Demo.ContentLoadTimes);
+            PrintRenderer(stdout);
             stats.Print(stdout);
         }
     }

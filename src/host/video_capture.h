@@ -11,12 +11,14 @@
 #include <string>
 #include <vector>
 
+#include "demo/timeline.h"
 #include "host/offscreen_show.h"
+#include "host/options.h"
 
 struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
-    std::int64_t toMs = 308000;  // the closing scroll ends at 306 s; two seconds more
+    std::int64_t toMs = kDefaultCaptureEndMs;
     std::string outputPath;      // absolute
     int crf = 18;                // x264's constant quality; 0 is lossless
     int jobs = 0;                // processes; 0 chooses (DefaultCaptureJobs)

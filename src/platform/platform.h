@@ -37,7 +37,8 @@ std::string WorkingDirectory();
 // ---- files ----------------------------------------------------------------------------------
 
 // A read-only file held exclusively: while one File holds a path, opening it with another File
-// fails (flock LOCK_EX|LOCK_NB). Not copyable; closes on destruction.
+// fails (flock LOCK_EX|LOCK_NB). The hold lasts until Close, however much has been read. Not
+// copyable; closes on destruction.
 class File {
   public:
     File() = default;
@@ -48,8 +49,10 @@ class File {
     bool Open(const char* path);  // closes any held file first
     bool Close();                 // false when nothing was open
     bool IsOpen() const { return fd_ >= 0; }
-    // Reads up to count bytes; returns how many were read (fewer at the end of the file).
-    std::size_t Read(void* destination, std::size_t count);
+    // Reads from the current position to the end of the file into bytes, which it replaces (a
+    // file of the size it had when opened takes one read() for all its bytes). False when
+    // nothing is open or the system reports an error; bytes then holds what was read before it.
+    bool ReadToEnd(std::vector<std::uint8_t>& bytes);
 
   private:
     int fd_ = -1;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/show_timeline.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
@@ -250,14 +251,16 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
 }
 
 TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
-    // The show's float clock already passes 3000 ms on frame 72 at 24 fps and on frame 180 at
-    // 60 fps, whose exact times are 3000 ms: routine 1 starts there, and so must the sound.
+    // The show's float clock may already pass the intro's start on the frame whose exact time
+    // it is (at 3000 ms: frame 72 at 24 fps, frame 180 at 60 fps): the routine starts there, and
+    // so must the sound.
     const fs::path folder = ToneShow();
+    const std::string to = std::to_string(kMusicStartMs + 1000);
     for (const int fps : {24, 25, 30, 60}) {
         const std::string video = (folder / ("start" + std::to_string(fps) + ".mp4")).string();
         std::string log;
         ASSERT_EQ(RunCapture(folder,
-                             {"--capture", video, "--to", "4000", "--fps", std::to_string(fps),
+                             {"--capture", video, "--to", to, "--fps", std::to_string(fps),
                               "--size", "160x120"},
                              &log),
                   0)
@@ -265,7 +268,7 @@ TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
         const int frame = FirstDarkFrame(video);
         ASSERT_GT(frame, 0) << fps << " fps: no frame of routine 1 found";
         const double frameMs = 1000.0 / fps;
-        EXPECT_NEAR(frame * frameMs, 3000.0, 1.5 * frameMs) << fps << " fps: not routine 1";
+        EXPECT_NEAR(frame * frameMs, kMusicStartMs, 1.5 * frameMs) << fps << " fps: not routine 1";
         const double soundMs = SoundStartMs(video);
         ASSERT_GE(soundMs, 0.0) << fps << " fps: the capture's sound stays silent";
         EXPECT_NEAR(soundMs, frame * frameMs, frameMs / 2)

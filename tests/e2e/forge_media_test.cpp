@@ -20,8 +20,7 @@
 #include <vector>
 
 #include "demo/content.h"
-#include "demo/overlays.h"
-#include "demo/timeline.h"
+#include "demo/show_timeline.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
 #include "support/scratch_folder.h"
@@ -305,8 +304,8 @@ struct Span {
     double from, to;
 };
 
-// Music time of a show time: the music starts with routine 1.
-double MusicSec(double showMs) { return (showMs - SceneStartTimes[1]) / 1000.0; }
+// Music time of a show time: the music starts with the intro routine.
+double MusicSec(double showMs) { return (showMs - kMusicStartMs) / 1000.0; }
 
 TEST_F(ForgeMediaTest, MusicIsLongLoudInTheBeatWindowsAndHitsEveryFlash) {
     const std::string path = DataPath("msx/msx.mp3");

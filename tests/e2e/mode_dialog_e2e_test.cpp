@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "private_display.h"
+#include "support/private_display.h"
 #include "process.h"
 
 namespace fs = std::filesystem;

@@ -1,5 +1,6 @@
 // The timeline as a viewer sees it: stills of the real program (--shot) over a tiny data folder
-// of pictures in known colours, an empty hall and a camera fixed on the big screen.
+// of pictures in known colours, an empty hall and a camera fixed on the big screen, taken at the
+// times of the show's table.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "assets/image_buffer.h"
+#include "demo/show_timeline.h"
 #include "process.h"
 #include "support/bytes.h"
 #include "support/test_pictures.h"
@@ -32,20 +34,37 @@ void SolidPicture(const fs::path& path, Rgb colour, int width = 16, int height =
     ASSERT_TRUE(WriteTestPicture(path.string(), width, height, 3, bytes)) << path;
 }
 
+// The first of two routines in a row that show the same picture sequence.
+constexpr int FirstOfSharedSequence() {
+    for (int i = 0; i + 1 < kSceneRoutineCount; ++i) {
+        if (ShowRoutines[i].kind == RoutineKind::kHallSequence &&
+            ShowRoutines[i + 1].sequence == ShowRoutines[i].sequence) {
+            return i;
+        }
+    }
+    return kNone;
+}
+constexpr int kFirstOfShared = FirstOfSharedSequence();
+static_assert(kFirstOfShared != kNone, "the stills of a shared sequence need two such routines");
+constexpr int kIntro = FindRoutine(RoutineKind::kHallIntro);
+
 // A camera that stands still in front of the big screen and looks at its centre.
 void ScreenCameraRoute(const fs::path& folder) {
     fs::create_directories(folder);
+    const float x = (kBigScreen.left + kBigScreen.right) / 2;
+    const float y = (kBigScreen.bottom + kBigScreen.top) / 2;
     Bytes camera;
-    camera.U16(1).U32(0).Vec(-2.35f, 27.174f, 0.0f);
+    camera.U16(1).U32(0).Vec(x, y, 0.0f);
     camera.U16(0);
-    camera.U16(1).U32(0).Vec(-2.35f, 27.174f, -71.5f);
+    camera.U16(1).U32(0).Vec(x, y, kBigScreen.z);
     camera.WriteTo((folder / "cam0.sgc").string());
     std::ofstream((folder / "cameras_time.cfg").string()) << "1\nfront 0\n";
 }
 
 // progress40 (opening) is one colour; the intro picture is red over green; the first title is
-// blue behind a half-grey mask; morvik's frame 0 is green and its other frames red; the final
-// scroll is a vertical ramp. Everything else is left out, as a broken install would.
+// blue behind a half-grey mask; the shared sequence's frame 0 is green and its other frames red;
+// the final scroll is a vertical ramp; every routine up to the second one sharing the sequence
+// has the fixed camera. Everything else is left out, as a broken install would.
 fs::path WriteTinyShow() {
     const fs::path folder = MakeTempFolder("stills");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
@@ -60,15 +79,17 @@ fs::path WriteTinyShow() {
         for (int x = 0; x < 4; ++x) ramp.insert(ramp.end(), 3, static_cast<std::uint8_t>(y * 4));
     }
     EXPECT_TRUE(WriteTestPicture((data / "2d/scroll.jpg").string(), 4, 64, 3, ramp));
-    for (int k = 0; k < 87; ++k) {
-        char name[64];
-        std::snprintf(name, sizeof name, "image_anims/morvik/morvik_%03d.jpg", k);
+    const ScreenSequenceRow& shared = ScreenSequenceRows[ShowRoutines[kFirstOfShared].sequence];
+    for (int k = 0; k < shared.frameCount; ++k) {
+        char name[96];
+        std::snprintf(name, sizeof name, "image_anims/%s/%s_%03d.jpg", shared.name, shared.name, k);
         SolidPicture(data / name, k == 0 ? Rgb{0, 200, 0} : Rgb{200, 0, 0}, 8, 8);
     }
     fs::create_directories(data / "scenes");
-    Bytes().U16(0).U16(0).WriteTo((data / "scenes/partyplace.sgo").string());
-    for (const char* route : {"00_creditsy", "01_morvik", "02_krzesla"}) {
-        ScreenCameraRoute(data / "cam_routes" / route);
+    Bytes().U16(0).U16(0).WriteTo((data / "scenes" / SceneFileNames[kPartyPlace]).string());
+    for (int i = 0; i <= kFirstOfShared + 1; ++i) {
+        if (ShowRoutines[i].cameraRoute == kNone) continue;
+        ScreenCameraRoute(data / "cam_routes" / CameraRouteNames[ShowRoutines[i].cameraRoute]);
     }
     return folder;
 }
@@ -131,43 +152,70 @@ constexpr int kTopBarY = 4;
 constexpr int kBottomBarY = 186;
 constexpr int kLeftOfScreenX = 8;
 
+// A show time inside a routine, a second or more after its start, with no flash or title over it.
+std::int64_t QuietTimeIn(int routine) {
+    for (std::int64_t t = SceneStartTimes[routine] + 1000; t < SceneStartTimes[routine + 1];
+         t += 100) {
+        bool quiet = true;
+        for (const std::int32_t centre : FlashCentreTimes) {
+            quiet = quiet && std::abs(t - centre) >= kFlashHalfMs;
+        }
+        for (const std::int32_t centre : TitleCentreTimes) {
+            quiet = quiet && std::abs(t - centre) >= kTitleHalfMs;
+        }
+        if (quiet) return t;
+    }
+    ADD_FAILURE() << "routine " << routine << " has no quiet moment";
+    return SceneStartTimes[routine];
+}
+
 }  // namespace
 
 TEST_F(ShowStillsTest, OpeningPictureBrightensToWhiteInsideBlackBars) {
-    auto stills = Shots(*folder_, {20, 1500}, 50);
-    ExpectNear(stills[20].At(128, 96), {40, 80, 120}, 8, "opening at 20 ms");
-    ExpectNear(stills[1500].At(128, 96), {40 + 128, 80 + 128, 120 + 128}, 8, "opening at 1500 ms");
-    for (std::int64_t t : {20, 1500}) {
+    // Half way through its routine the opening picture has half of white added.
+    const int opening = FindRoutine(RoutineKind::kOpeningPicture);
+    const std::int64_t start = SceneStartTimes[opening] + 20;
+    const std::int64_t half =
+        SceneStartTimes[opening] + (SceneStartTimes[opening + 1] - SceneStartTimes[opening]) / 2;
+    auto stills = Shots(*folder_, {start, half}, 50);
+    ExpectNear(stills[start].At(128, 96), {40, 80, 120}, 8, "opening at its start");
+    ExpectNear(stills[half].At(128, 96), {40 + 128, 80 + 128, 120 + 128}, 8, "opening half way");
+    for (std::int64_t t : {start, half}) {
         ExpectNear(stills[t].At(128, kTopBarY), {0, 0, 0}, 0, "top bar");
         ExpectNear(stills[t].At(128, kBottomBarY), {0, 0, 0}, 0, "bottom bar");
     }
 }
 
 TEST_F(ShowStillsTest, BigScreenShowsItsPictureUprightAndFlashesAddWhiteToTheBandOnly) {
-    auto stills = Shots(*folder_, {5000, 9980, 10480, 10980}, 50);
-    const Still& screen = stills[5000];
+    const std::int64_t quiet = QuietTimeIn(kIntro);
+    const std::int64_t flash = FlashCentreTimes[0];
+    ASSERT_LE(flash, SceneStartTimes[kFirstOfShared + 1]) << "the first flash needs a camera";
+    auto stills = Shots(*folder_, {quiet, flash - 500, flash, flash + 500}, 50);
+    const Still& screen = stills[quiet];
     EXPECT_GT(screen.At(128, 70)[0], 150) << "red half on top";
     EXPECT_LT(screen.At(128, 70)[1], 40);
     EXPECT_GT(screen.At(128, 125)[1], 150) << "green half below";
     EXPECT_LT(screen.At(128, 125)[0], 40);
     ExpectNear(screen.At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "hall beside the screen");
 
-    ExpectNear(stills[9980].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms before a flash");
-    ExpectNear(stills[10480].At(kLeftOfScreenX, 96), {255, 255, 255}, 1, "flash centre");
-    ExpectNear(stills[10980].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms after a flash");
-    ExpectNear(stills[10480].At(kLeftOfScreenX, kTopBarY), {0, 0, 0}, 0, "bar during a flash");
+    ExpectNear(stills[flash - 500].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms before a flash");
+    ExpectNear(stills[flash].At(kLeftOfScreenX, 96), {255, 255, 255}, 1, "flash centre");
+    ExpectNear(stills[flash + 500].At(kLeftOfScreenX, 96), {0, 0, 0}, 0, "500 ms after a flash");
+    ExpectNear(stills[flash].At(kLeftOfScreenX, kTopBarY), {0, 0, 0}, 0, "bar during a flash");
 }
 
 TEST_F(ShowStillsTest, TitleMasksTheFrameAndAddsItsPictureAsItFadesIn) {
     // Title 0 covers x 69-186, y 58-133 here; (100, 70) lies over the screen's red half.
-    auto stills = Shots(*folder_, {12000, 12500, 13000, 15000}, 50);
-    const Rgb before = stills[12000].At(100, 70);
+    const std::int64_t title = TitleCentreTimes[0];
+    ASSERT_LE(title, SceneStartTimes[kFirstOfShared + 1]) << "the first title needs a camera";
+    auto stills = Shots(*folder_, {title - 3000, title - 2500, title - 2000, title}, 50);
+    const Rgb before = stills[title - 3000].At(100, 70);
     EXPECT_GT(before[0], 150);
-    EXPECT_LT(before[2], 10) << "no title yet at 12000 ms";
+    EXPECT_LT(before[2], 10) << "no title yet 3000 ms before its centre";
     struct Case {
         std::int64_t ms;
         int blue;
-    } cases[] = {{12500, 50}, {13000, 100}, {15000, 200}};
+    } cases[] = {{title - 2500, 50}, {title - 2000, 100}, {title, 200}};
     for (const Case& c : cases) {
         const Rgb pixel = stills[c.ms].At(100, 70);
         EXPECT_NEAR(pixel[0], before[0] / 2, 10) << c.ms << " ms: the mask halves the frame";
@@ -176,16 +224,21 @@ TEST_F(ShowStillsTest, TitleMasksTheFrameAndAddsItsPictureAsItFadesIn) {
 }
 
 TEST_F(ShowStillsTest, SharedSequenceContinuesIntoTheNextRoutine) {
-    auto stills = Shots(*folder_, {55020, 63020}, 50);
-    EXPECT_GT(stills[55020].At(128, 96)[1], 150) << "routine 2 starts on frame 0 (green)";
-    EXPECT_GT(stills[63020].At(128, 96)[0], 150)
-        << "routine 3 goes on mid-sequence (red), not from frame 0";
+    const std::int64_t first = SceneStartTimes[kFirstOfShared] + 20;
+    const std::int64_t second = SceneStartTimes[kFirstOfShared + 1] + 20;
+    auto stills = Shots(*folder_, {first, second}, 50);
+    EXPECT_GT(stills[first].At(128, 96)[1], 150)
+        << "routine " << kFirstOfShared << " starts on frame 0 (green)";
+    EXPECT_GT(stills[second].At(128, 96)[0], 150)
+        << "routine " << kFirstOfShared + 1 << " goes on mid-sequence (red), not from frame 0";
 }
 
 TEST_F(ShowStillsTest, FinalScrollerMovesThenStandsStill) {
-    auto stills = Shots(*folder_, {250000, 306000, 320000}, 10, 64, 48);
-    EXPECT_NE(stills[250000].rgb, stills[306000].rgb);
-    EXPECT_EQ(stills[306000].rgb, stills[320000].rgb);
+    const std::int64_t moving = SceneStartTimes[FindRoutine(RoutineKind::kClosingScroller)] + 14000;
+    const std::int64_t end = kShowEndMs, later = kShowEndMs + 14000;
+    auto stills = Shots(*folder_, {moving, end, later}, 10, 64, 48);
+    EXPECT_NE(stills[moving].rgb, stills[end].rgb);
+    EXPECT_EQ(stills[end].rgb, stills[later].rgb);
 }
 
 // Every missing file is named once: no warning line comes twice.
@@ -193,17 +246,19 @@ TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamedOnce) {
     const fs::path folder = MakeTempFolder("nodata");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     const fs::path out = folder / "out";
+    // A still a second into every routine.
+    std::string times;
+    for (const std::int32_t start : SceneStartTimes) {
+        times += (times.empty() ? "" : ",") + std::to_string(start + 1000);
+    }
     ChildProcess show((folder / "partyplace").string(),
-                      {"--shot",
-                       "1000,4000,56000,64000,88000,98000,138000,158000,168000,192000,"
-                       "240000",
-                       "--out", out.string(), "--fps", "10", "--size", "64x48"},
+                      {"--shot", times, "--out", out.string(), "--fps", "10", "--size", "64x48"},
                       {}, folder);
     ASSERT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
     int written = 0;
     for (const auto& entry : fs::directory_iterator(out))
         written += entry.path().extension() == ".png";
-    EXPECT_EQ(written, 11);
+    EXPECT_EQ(written, kSceneRoutineCount);
     const std::string log = show.Output();
     for (const std::string named :
          {"data/2d/progress40.jpg", "data/scenes/partyplace.sgo", "cam_routes/00_creditsy",
@@ -214,6 +269,10 @@ TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamedOnce) {
             ++times;
         }
         EXPECT_EQ(times, 1) << named << " in:\n" << log.substr(0, 2000);
+    }
+    // Nobody sees an off-screen run's window, so it has no loading screen to read pictures for.
+    for (const std::string unread : {"loader_back.jpg", "data/2d/prct"}) {
+        EXPECT_EQ(log.find(unread), std::string::npos) << unread << " in:\n" << log.substr(0, 2000);
     }
     std::istringstream lines(log);
     std::set<std::string> warnings;

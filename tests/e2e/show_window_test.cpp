@@ -18,7 +18,7 @@
 #include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/loading_screen.h"
-#include "private_display.h"
+#include "support/private_display.h"
 #include "process.h"
 #include "support/test_pictures.h"
 #include "support/tiny_show.h"
@@ -121,7 +121,7 @@ fs::path WalkThroughFolder() {
         EXPECT_TRUE(SolidPicture(folder / ProgressPicturePath(i), kProgressPictureSize,
                                  kProgressPictureSize, kProgressPicture));
     }
-    EXPECT_TRUE(SolidPicture(folder / kOpeningPicturePath, 32, 32, kOpeningPicture));
+    EXPECT_TRUE(SolidPicture(folder / OpeningPictureSource.path, 32, 32, kOpeningPicture));
     EXPECT_TRUE(SolidPicture(folder / "data/2d/intro_screen.jpg", 16, 16, kIntroScreen));
     EXPECT_EQ(std::system(("ffmpeg -loglevel error -y -f lavfi -i sine=frequency=440:duration=30 "
                            "-ar 44100 -ac 2 -b:a 160k '" +

@@ -57,16 +57,22 @@ TEST_F(ContentLoadTest, EndsInTheBaseFolderWithScaledTitlesAndARunningClock) {
     LoadContent(hooks);
     SetWarningSink(previous);
 
-    EXPECT_EQ(framesLoaded, 440);
-    EXPECT_EQ(framesAtRoutes, std::vector<int>{440}) << "the routes' hook once, after the frames";
+    const int frames = SequenceFrameTotal();
+    EXPECT_EQ(framesLoaded, frames);
+    EXPECT_EQ(framesAtRoutes, std::vector<int>{frames})
+        << "the routes' hook once, after the frames";
     EXPECT_FALSE(introAtRoutes) << "the last pictures were loaded before the routes' hook";
     EXPECT_NE(IntroScreenPicture.name, 0u);
     EXPECT_EQ(fs::path(platform::WorkingDirectory()), base);
-    const TitleRect& title = Demo.TitleRects[0];
-    EXPECT_EQ(title.x1, 217);
-    EXPECT_EQ(title.y1, 182);
-    EXPECT_EQ(title.x2, 582);
-    EXPECT_EQ(title.y2, 417);
+    // 800x600 is 25/32 of 1024x768 both ways, and every coordinate is truncated.
+    for (int i = 0; i < kTitleCount; ++i) {
+        const TitleRect& authored = kAuthoredTitleRects[i];
+        const TitleRect& title = Demo.TitleRects[i];
+        EXPECT_EQ(title.x1, authored.x1 * 25 / 32) << i;
+        EXPECT_EQ(title.y1, authored.y1 * 25 / 32) << i;
+        EXPECT_EQ(title.x2, authored.x2 * 25 / 32) << i;
+        EXPECT_EQ(title.y2, authored.y2 * 25 / 32) << i;
+    }
     ASSERT_GT(warnings, 0);
     EXPECT_EQ(Demo.ShowClock.Now(), 0.0f) << "the clock started before the last file was loaded";
     ticks += 40;

@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "anim/camera_route.h"
-#include "demo/timeline.h"
+#include "demo/show_timeline.h"
 #include "gl_fixture.h"
 #include "scene/scene.h"
 #include "scenes/hall_layout.h"
@@ -48,8 +49,7 @@ class ForgeSceneGLTest : public GLTest {
 };
 
 TEST_F(ForgeSceneGLTest, EveryTextureLoads) {
-    for (const char* file : {"partyplace.sgo", "00_creditsy.sgo", "02_krzesla.sgo",
-                             "04_organki.sgo", "05_noooga.sgo", "07_kibel.sgo"}) {
+    for (const char* file : SceneFileNames) {
         SCOPED_TRACE(file);
         WarningCatcher warnings;
         Scene scene;
@@ -65,11 +65,11 @@ TEST_F(ForgeSceneGLTest, EveryTextureLoads) {
 
 TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
     Scene hall;
-    LoadScene(hall, "partyplace.sgo");
+    LoadScene(hall, SceneFileNames[kPartyPlace]);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Route r is the camera of routine r + 1; these routines show a picture on the big screen
-    // for as long as they run.
+    // The hall routines without a scene of their own show a picture on the big screen for as
+    // long as they run.
     struct Route {
         const char* folder;
         int routine;
@@ -77,8 +77,15 @@ TEST_F(ForgeSceneGLTest, ScreenRoutesSeeTheWholeScreen) {
             return static_cast<float>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
         }
     };
-    for (const Route& r : {Route{"01_morvik", 2}, Route{"03_zelbra", 4}, Route{"06_vexo", 7},
-                           Route{"08_nasze_teksty", 9}}) {
+    std::vector<Route> routes;
+    for (int i = 0; i < kSceneRoutineCount; ++i) {
+        const RoutineRow& row = ShowRoutines[i];
+        if (row.cameraRoute != kNone && row.ownScene == kNone) {
+            routes.push_back({CameraRouteNames[row.cameraRoute], i});
+        }
+    }
+    ASSERT_FALSE(routes.empty());
+    for (const Route& r : routes) {
         CameraSet cameras;
         std::filesystem::current_path(base_ / "data" / "cam_routes" / r.folder);
         cameras.Load("cameras_time.cfg");

@@ -1,7 +1,8 @@
 // Loads every scene and camera route the forge wrote into the build's data folder with the
 // show's own loaders: each file is consumed exactly, every index is in range, every texture
 // is there, every camera stays inside the hall and out of the objects, and a fresh run writes
-// the same bytes as the build's.
+// the same bytes as the build's. And the forged content fits the show's table: each routine's
+// camera route and scenes move until the routine ends, and the music lasts to the show's end.
 #include <IL/il.h>
 #include <gtest/gtest.h>
 
@@ -15,7 +16,8 @@
 
 #include "anim/camera_route.h"
 #include "assets/devil.h"
-#include "demo/timeline.h"
+#include "assets/mp3_frames.h"
+#include "demo/show_timeline.h"
 #include "scene/scene.h"
 #include "scenes/hall_layout.h"
 #include "scenes/scene_kit.h"
@@ -27,52 +29,30 @@ namespace fs = forge::scenery;
 
 namespace {
 
-// How long routine r of the show runs: from its start to the next one's.
-std::uint32_t RoutineLengthMs(int routine) {
-    return static_cast<std::uint32_t>(SceneStartTimes[routine + 1] - SceneStartTimes[routine]);
+// How long routine r of the show runs: from its start to the next one's, the last to the end.
+std::uint32_t RoutineRunsMs(int routine) {
+    const std::int32_t end =
+        routine + 1 < kSceneRoutineCount ? SceneStartTimes[routine + 1] : kShowEndMs;
+    return static_cast<std::uint32_t>(end - SceneStartTimes[routine]);
 }
 
-// The routines that draw the hall: 1 (credits) to 9; the last one shows only the scroller.
-constexpr int kFirstHallRoutine = 1;
-constexpr int kLastHallRoutine = 9;
-
-struct SceneCase {
-    const char* file;
-    int firstRoutine, lastRoutine;  // the routines that draw it
-    std::uint32_t LengthMs() const {
-        std::uint32_t longest = 0;
-        for (int r = firstRoutine; r <= lastRoutine; ++r) {
-            longest = std::max(longest, RoutineLengthMs(r));
-        }
-        return longest;
+// A routine of the show's table that draws the hall: its route and its own scene, if any.
+struct HallRoutine {
+    int routine;
+    std::string route;  // folder below cam_routes/
+    std::string scene;  // file below scenes/, "" when the hall is alone
+    std::uint32_t LengthMs() const { return RoutineRunsMs(routine); }
+};
+std::vector<HallRoutine> HallRoutines() {
+    std::vector<HallRoutine> routines;
+    for (int i = 0; i < kSceneRoutineCount; ++i) {
+        const RoutineRow& row = ShowRoutines[i];
+        if (row.cameraRoute == kNone) continue;
+        routines.push_back({i, CameraRouteNames[row.cameraRoute],
+                            row.ownScene == kNone ? "" : SceneFileNames[row.ownScene]});
     }
-};
-const SceneCase kScenes[] = {
-    {"partyplace.sgo", kFirstHallRoutine, kLastHallRoutine},
-    {"00_creditsy.sgo", 1, 1},
-    {"02_krzesla.sgo", 3, 3},
-    {"04_organki.sgo", 5, 5},
-    {"05_noooga.sgo", 6, 6},
-    {"07_kibel.sgo", 8, 8},
-};
-
-// Route r is the camera of hall routine r + 1.
-struct RouteCase {
-    const char* folder;
-    const char* scene;  // the routine's own scene, or ""
-};
-const RouteCase kRoutes[] = {
-    {"00_creditsy", "00_creditsy.sgo"},
-    {"01_morvik", ""},
-    {"02_krzesla", "02_krzesla.sgo"},
-    {"03_zelbra", ""},
-    {"04_organki", "04_organki.sgo"},
-    {"05_noooga", "05_noooga.sgo"},
-    {"06_vexo", ""},
-    {"07_kibel", "07_kibel.sgo"},
-    {"08_nasze_teksty", ""},
-};
-static_assert(std::size(kRoutes) == kLastHallRoutine - kFirstHallRoutine + 1);
+    return routines;
+}
 
 // Runs the forge for the scenes and camera routes into folder; true when it succeeded.
 bool ForgeScenes(const fsys::path& folder) {
@@ -124,7 +104,7 @@ std::uint64_t RecordBytes(const SceneNode& node) {
     return n;
 }
 
-void CheckNode(const SceneNode& node, std::uint32_t lengthMs, std::size_t& triangles) {
+void CheckNode(const SceneNode& node, std::size_t& triangles) {
     if (const Mesh* m = node.mesh()) {
         EXPECT_NE(m->material, nullptr) << "every mesh is textured";
         EXPECT_FALSE(m->texCoords.empty());
@@ -143,17 +123,15 @@ void CheckNode(const SceneNode& node, std::uint32_t lengthMs, std::size_t& trian
         for (std::uint32_t i = 1; i < track->count(); ++i) {
             EXPECT_LE(track->GetKey(i - 1).time, track->GetKey(i).time);
         }
-        // Moving tracks cover the routine; a one-key track places a node at time 0.
-        if (track->count() > 1) EXPECT_GE(track->GetKey(track->count() - 1).time, lengthMs);
     }
-    for (const SceneNode& child : node.children) CheckNode(child, lengthMs, triangles);
+    for (const SceneNode& child : node.children) CheckNode(child, triangles);
 }
 
 TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
     StartDevIL();
-    for (const SceneCase& c : kScenes) {
-        SCOPED_TRACE(c.file);
-        const fsys::path path = Data() / "scenes" / c.file;
+    for (const char* file : SceneFileNames) {
+        SCOPED_TRACE(file);
+        const fsys::path path = Data() / "scenes" / file;
         WarningCatcher warnings;
         Scene scene;
         ASSERT_TRUE(scene.Parse(path.c_str(), 32));
@@ -165,7 +143,7 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
         EXPECT_EQ(fsys::file_size(path), expected) << "bytes left over after the last record";
 
         std::size_t triangles = 0;
-        for (const SceneNode& root : scene.roots) CheckNode(root, c.LengthMs(), triangles);
+        for (const SceneNode& root : scene.roots) CheckNode(root, triangles);
         EXPECT_GT(triangles, 0u);
         EXPECT_LT(triangles, 20000u);
 
@@ -189,11 +167,10 @@ TEST_F(ForgeContentTest, ScenesLoadExactlyWithTheirTextures) {
 TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
     const std::vector<fs::BuiltScene> built = fs::BuildAllScenes();
     const fsys::path previous = fsys::current_path();
-    for (std::size_t route = 0; route < std::size(kRoutes); ++route) {
-        const RouteCase& r = kRoutes[route];
-        const std::uint32_t lengthMs = RoutineLengthMs(kFirstHallRoutine + static_cast<int>(route));
-        SCOPED_TRACE(r.folder);
-        const fsys::path folder = Data() / "cam_routes" / r.folder;
+    for (const HallRoutine& r : HallRoutines()) {
+        const std::uint32_t lengthMs = r.LengthMs();
+        SCOPED_TRACE(r.route);
+        const fsys::path folder = Data() / "cam_routes" / r.route;
         ASSERT_TRUE(fsys::is_regular_file(folder / "cameras_time.cfg"));
         WarningCatcher warnings;
         CameraSet set;
@@ -234,6 +211,91 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
             }
         }
     }
+}
+
+// The time of a track's last key, or 0 for a track that holds one key (it places, not moves).
+std::uint32_t MovesUntil(const KeyTrack& track) {
+    return track.count() > 1 ? track.GetKey(track.count() - 1).time : 0;
+}
+
+// The first moving track of a node or its children, depth first, that stops before endMs,
+// described; "" when every one reaches it.
+std::string TrackStoppingBefore(const SceneNode& node, std::uint32_t endMs) {
+    const NodeAnimation& a = *node.animation;
+    const struct {
+        const KeyTrack* track;
+        const char* what;
+    } tracks[] = {{a.positionTrack.get(), "position"},
+                  {a.rotationTrack.get(), "rotation"},
+                  {a.scaleTrack.get(), "scale"}};
+    for (const auto& t : tracks) {
+        if (t.track != nullptr && t.track->count() > 1 && MovesUntil(*t.track) < endMs) {
+            return std::string("a ") + t.what + " track ends at " +
+                   std::to_string(MovesUntil(*t.track)) + " ms";
+        }
+    }
+    for (const SceneNode& child : node.children) {
+        const std::string found = TrackStoppingBefore(child, endMs);
+        if (!found.empty()) return found;
+    }
+    return "";
+}
+
+// The table's hall routines against the forged files: the route cuts between cameras only
+// inside the routine, and each camera moves for as long as it is in use, the last one to the
+// routine's end; the hall and the routine's own scene move until the routine ends.
+TEST_F(ForgeContentTest, EachRoutinesRouteAndScenesMoveUntilItEnds) {
+    const fsys::path previous = fsys::current_path();
+    const std::vector<HallRoutine> routines = HallRoutines();
+    ASSERT_EQ(routines.size(), static_cast<std::size_t>(kCameraRouteCount));
+    for (const HallRoutine& r : routines) {
+        const std::uint32_t endMs = r.LengthMs();
+        SCOPED_TRACE("routine " + std::to_string(r.routine) + " (" + r.route + ", " +
+                     std::to_string(endMs) + " ms)");
+        CameraSet set;
+        fsys::current_path(Data() / "cam_routes" / r.route);
+        set.Load("cameras_time.cfg");
+        fsys::current_path(previous);
+        ASSERT_GT(set.count(), 0u);
+        for (std::uint32_t i = 0; i < set.count(); ++i) {
+            const std::uint32_t inUseUntil = i + 1 < set.count() ? set.startTimes[i + 1] : endMs;
+            ASSERT_LT(set.startTimes[i], endMs) << "camera " << i << " starts after the routine";
+            for (const KeyTrack* track : {&set.cameras[i].eyeTrack, &set.cameras[i].targetTrack}) {
+                if (track->count() < 2) continue;  // a still camera holds for any length
+                EXPECT_GE(MovesUntil(*track), inUseUntil) << "camera " << i << " stops early";
+            }
+        }
+
+        std::vector<std::string> scenes = {SceneFileNames[kPartyPlace]};
+        if (!r.scene.empty()) scenes.push_back(r.scene);
+        for (const std::string& file : scenes) {
+            WarningCatcher warnings;
+            Scene scene;
+            ASSERT_TRUE(scene.Parse((Data() / "scenes" / file).c_str(), 32)) << file;
+            for (const SceneNode& root : scene.roots) {
+                EXPECT_EQ(TrackStoppingBefore(root, endMs), "") << file;
+            }
+        }
+    }
+}
+
+// The music starts with the intro routine and must still play when the closing scroll stops.
+TEST_F(ForgeContentTest, MusicLastsToTheShowsEnd) {
+    const fsys::path path = Data() / "msx" / "msx.mp3";
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
+    ASSERT_GE(bytes.size(), 4u) << path;
+    const Mp3Scan scan = ScanMp3Frames(bytes.data(), bytes.size());
+    ASSERT_TRUE(scan.fault.empty()) << scan.fault;
+    // MPEG 1 Layer III: 1152 samples a frame, at the rate the first header names.
+    ASSERT_TRUE(bytes[0] == 0xFF && (bytes[1] & 0xFE) == 0xFA) << "not an MPEG 1 Layer III frame";
+    const int rates[] = {44100, 48000, 32000};
+    const int rateIndex = (bytes[2] >> 2) & 3;
+    ASSERT_LT(rateIndex, 3);
+    const double musicSec = scan.frameCount * 1152.0 / rates[rateIndex];
+    const double neededSec = (kShowEndMs - kMusicStartMs) / 1000.0;
+    EXPECT_GE(musicSec, neededSec) << "the music ends before the show";
 }
 
 std::vector<char> ReadAll(const fsys::path& path) {

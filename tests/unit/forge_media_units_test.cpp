@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "demo/overlays.h"
-#include "demo/timeline.h"
+#include "demo/show_timeline.h"
 #include "music/mastering.h"
 #include "music/score.h"
 #include "music/synth.h"
@@ -48,8 +47,8 @@ TEST(ForgeEffects, PhaseOneIsPhaseZeroSoTheLoopCloses) {
     }
 }
 
-// Music time of a show time: the music starts with routine 1.
-double MusicSec(double showMs) { return (showMs - SceneStartTimes[1]) / 1000.0; }
+// Music time of a show time: the music starts with the intro routine.
+double MusicSec(double showMs) { return (showMs - kMusicStartMs) / 1000.0; }
 
 // The show's beat period, in seconds.
 constexpr double kShowBeatSec = kBeatPeriodMs / 1000.0;

@@ -2,6 +2,7 @@
 // window procedure's input state and the frames and music start of a capture.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,11 +169,21 @@ TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
     struct Case {
         float nowMs;
         int routine;
-    } cases[] = {
-        {-5.0f, -1},    {0.0f, -1},      {0.001f, 0},         {3000.0f, 0},
-        {3000.5f, 1},   {55000.0f, 1},   {55001.0f, 2},       {235999.0f, 9},
-        {236000.0f, 9}, {236000.1f, 10}, {10'000'000.0f, 10},
     };
+    // Before the show, and long after the last start.
+    std::vector<Case> cases = {{-5.0f, -1}, {10'000'000.0f, kSceneRoutineCount - 1}};
+    // At a start of the table the routine before still runs; from the next float on, the
+    // routine itself, up to and including the next start.
+    for (int i = 0; i < kSceneRoutineCount; ++i) {
+        const float start = static_cast<float>(SceneStartTimes[i]);
+        cases.push_back({start, i - 1});
+        cases.push_back({std::nextafter(start, INFINITY), i});
+        cases.push_back({start + 1.0f, i});
+        if (i + 1 < kSceneRoutineCount) {
+            const float next = static_cast<float>(SceneStartTimes[i + 1]);
+            cases.push_back({std::nextafter(next, -INFINITY), i});
+        }
+    }
     for (const Case& c : cases) EXPECT_EQ(FindSceneRoutine(c.nowMs), c.routine) << c.nowMs;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <vector>
 
@@ -97,8 +98,10 @@ TEST_F(PictureFileTest, DecodePictureGivesRgbTopRowFirstWhateverTheSourceLayout)
 }
 
 TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
-    const std::string corrupt =
-        folder.Write("corrupt.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'b', 'r', 'o', 'k', 'e', 'n'});
+    // The end marker right after the start marker: whole, but no picture in it.
+    const std::string corrupt = folder.Write("corrupt.jpg", {0xFF, 0xD8, 0xFF, 0xD9});
+    const std::string cut =
+        folder.Write("cut.jpg", {0xFF, 0xD8, 0xFF, 0xE0, 'b', 'r', 'o', 'k', 'e', 'n'});
     const std::string empty = folder.Write("empty.png", {});
     struct Case {
         std::string path;
@@ -107,6 +110,7 @@ TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
     const Case cases[] = {
         {folder.Path("missing.jpg"), "could not open file"},
         {corrupt, "JPEG decoder failed (corrupt or truncated file)"},
+        {cut, "JPEG file ends inside a marker segment or before its image data (truncated?)"},
         {empty, "empty or invalid file"},
     };
     for (const Case& c : cases) {
@@ -133,6 +137,92 @@ TEST_F(PictureFileTest, PngCutAnywhereFailsInsteadOfHanging) {
         EXPECT_NE(failure.find("PNG file ends"), std::string::npos) << failure;
     }
     EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
+}
+
+TEST_F(PictureFileTest, JpegCutBeforeItsImageDataFailsInsteadOfHanging) {
+    const std::string whole = folder.Path("whole.jpg");
+    ASSERT_TRUE(WriteTestPicture(whole, 16, 16, 3, Bytes(16 * 16 * 3, 77)));
+    std::ifstream in(whole, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const Bytes startOfScan = {0xFF, 0xDA};
+    const auto scan =
+        std::search(bytes.begin(), bytes.end(), startOfScan.begin(), startOfScan.end());
+    ASSERT_NE(scan, bytes.end());
+    const auto cut = [&bytes](std::ptrdiff_t size) {
+        return Bytes(bytes.begin(), bytes.begin() + size);
+    };
+    Bytes appZero = {0xFF, 0xD8, 0xFF, 0xE0, 0x23, 0x98};
+    appZero.resize(20, 0x41);
+    struct Case {
+        const char* name;
+        Bytes file;
+    };
+    // DevIL never came back from the first two without the marker walk.
+    const Case cases[] = {
+        {"APP0 of 9112 bytes ending after the 14 the decoder reads", appZero},
+        {"a segment of length 1, then a comment running past the end",
+         {0xFF, 0xD8, 0x7D, 0xFF, 0xE0, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01,
+          0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0xFF}},
+        {"cut inside the first marker after the start", cut(3)},
+        {"cut inside the APP0 length", cut(5)},
+        {"cut inside the segments after APP0", cut(30)},
+        {"cut inside the scan header", cut(scan - bytes.begin() + 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = folder.Write("cut.jpg", c.file);
+        std::string failure;
+        EXPECT_FALSE(DecodePicture(path.c_str(), PixelLayout::Own, &failure).has_value());
+        EXPECT_NE(failure.find("JPEG file ends"), std::string::npos) << failure;
+    }
+    EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
+}
+
+TEST_F(PictureFileTest, PictureClaimingMoreThan8192PixelsASideIsRefusedBeforeDecoding) {
+    // The size fields are rewritten in place: PNG's IHDR width and height start at byte 16,
+    // JPEG's frame header holds the height, then the width, after its length and precision.
+    const auto withSize = [this](const std::string& name, std::uint32_t width,
+                                 std::uint32_t height) {
+        const std::string path = folder.Path(name);
+        EXPECT_TRUE(WriteTestPicture(path, 8, 8, 3, Bytes(8 * 8 * 3, 50)));
+        std::ifstream in(path, std::ios::binary);
+        Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const auto put = [&bytes](std::size_t at, std::uint32_t value, int count) {
+            for (int i = 0; i < count; ++i) {
+                bytes[at + i] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - i)));
+            }
+        };
+        if (name.find(".png") != std::string::npos) {
+            put(16, width, 4);
+            put(20, height, 4);
+        } else {
+            const Bytes frameStart = {0xFF, 0xC0};
+            const std::size_t at = static_cast<std::size_t>(
+                std::search(bytes.begin(), bytes.end(), frameStart.begin(), frameStart.end()) -
+                bytes.begin());
+            put(at + 5, height, 2);
+            put(at + 7, width, 2);
+        }
+        return folder.Write(name, bytes);
+    };
+    struct Case {
+        std::string path;
+        std::string reason;  // empty: decodes
+    };
+    const Case cases[] = {
+        {withSize("wide.png", 8193, 8), "picture claims 8193x8, more than 8192 pixels a side"},
+        {withSize("tall.png", 8, 100000), "picture claims 8x100000, more than 8192 pixels a side"},
+        {withSize("wide.jpg", 9000, 8), "picture claims 9000x8, more than 8192 pixels a side"},
+        {withSize("tall.jpg", 8, 65535), "picture claims 8x65535, more than 8192 pixels a side"},
+        {withSize("same.jpg", 8, 8), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string failure;
+        EXPECT_EQ(DecodePicture(c.path.c_str(), PixelLayout::Own, &failure).has_value(),
+                  c.reason.empty());
+        EXPECT_EQ(failure, c.reason);
+    }
 }
 
 TEST_F(PictureFileTest, LoadBitmapGivesBottomUpBgr) {

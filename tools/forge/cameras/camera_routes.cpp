@@ -1,6 +1,7 @@
 // Camera work for the nine routes. A shot lists eye and target points that are keyed evenly
 // over the shot's time (the show's spline is per segment, so even spacing keeps an even
-// pace); each shot becomes one camera starting where the previous one ends.
+// pace); each shot becomes one camera starting where the previous one ends. A route lasts as
+// long as the routine that plays it (the show's table), and each shot takes its share of that.
 #include "cameras/camera_routes.h"
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "cameras/key_spline.h"
+#include "demo/show_timeline.h"
 #include "scenes/hall_layout.h"
 
 namespace forge::scenery {
@@ -16,7 +18,7 @@ namespace {
 namespace L = layout;
 
 struct Shot {
-    std::uint32_t lengthMs;
+    std::uint32_t share;  // of the route's length, out of the sum of its shots' shares
     std::vector<V3> eye;
     std::vector<V3> target;
 };
@@ -33,18 +35,28 @@ std::vector<VectorKey> Spread(const std::vector<V3>& points, std::uint32_t start
     return keys;
 }
 
-CameraRoute Route(const char* folder, std::uint32_t lengthMs, const char* sceneFile,
-                  const std::vector<Shot>& shots) {
-    CameraRoute route{folder, lengthMs, sceneFile, {}};
+// The route as long as its routine, with that routine's own scene (for the keep-out check).
+CameraRoute Route(CameraRouteIndex index, const std::vector<Shot>& shots) {
+    const int routine = RoutineOfRoute(index);
+    const int ownScene = ShowRoutines[routine].ownScene;
+    const auto lengthMs = static_cast<std::uint32_t>(RoutineLengthMs(routine));
+    CameraRoute route{
+        CameraRouteNames[index], lengthMs, ownScene == kNone ? "" : SceneFileNames[ownScene], {}};
+    std::uint64_t shares = 0;
+    for (const Shot& shot : shots) shares += shot.share;
+    std::uint64_t sharesSoFar = 0;
     std::uint32_t start = 0;
     for (std::size_t i = 0; i < shots.size(); ++i) {
+        // Ends from the running sum, so the last shot ends exactly at the route's end.
+        sharesSoFar += shots[i].share;
+        const auto end = static_cast<std::uint32_t>(lengthMs * sharesSoFar / shares);
         CameraTrack cam;
         cam.label = "cam" + std::to_string(i);
         cam.startMs = start;
-        cam.eye = Spread(shots[i].eye, start, shots[i].lengthMs);
-        cam.target = Spread(shots[i].target, start, shots[i].lengthMs);
+        cam.eye = Spread(shots[i].eye, start, end - start);
+        cam.target = Spread(shots[i].target, start, end - start);
         route.cameras.push_back(cam);
-        start += shots[i].lengthMs;
+        start = end;
     }
     return route;
 }
@@ -70,101 +82,95 @@ std::vector<CameraRoute> BuildCameraRoutes() {
     const float rad = kPi / 180.0f;
     std::vector<CameraRoute> routes;
 
+    // The opening shot a little longer than the others, which follow one credit board each.
     routes.push_back(Route(
-        "00_creditsy", 52000, "00_creditsy.sgo",
+        kCreditsRoute,
         {
-            {9500, {{sx, 42, 110}, {sx, 36, 75}, {sx, 30, 40}}, {screen, screen, board}},
-            {8500, {{34, 22, -4}, {20, 20, 2}}, {board, board}},
-            {8500, {{arena.x, 13, 2}, {arena.x, 17, -8}}, {board, board}},
-            {8500, {{-32, 26, -6}, {-18, 21, 0}}, {board, board}},
-            {8500, {{arena.x, 44, 22}, {arena.x, 32, 8}, {arena.x, 21, 0}}, {board, board, board}},
-            {8500,
+            {19, {{sx, 42, 110}, {sx, 36, 75}, {sx, 30, 40}}, {screen, screen, board}},
+            {17, {{34, 22, -4}, {20, 20, 2}}, {board, board}},
+            {17, {{arena.x, 13, 2}, {arena.x, 17, -8}}, {board, board}},
+            {17, {{-32, 26, -6}, {-18, 21, 0}}, {board, board}},
+            {17, {{arena.x, 44, 22}, {arena.x, 32, 8}, {arena.x, 21, 0}}, {board, board, board}},
+            {17,
              {{arena.x, 20, -6}, {arena.x, 28, 40}, {arena.x, 36, 90}},
              {board, Lerp(board, screen, 0.5f), screen}},
         }));
 
-    routes.push_back(Route("01_morvik", 8000, "",
-                           {
-                               {4000, {{sx, 25, 10}, {sx, 26, -5}}, {screen, screen}},
-                               {4000, {{15, 22, -20}, {8, 24, -26}}, {screen, screen}},
-                           }));
+    routes.push_back(Route(kMorvikRoute, {
+                                             {1, {{sx, 25, 10}, {sx, 26, -5}}, {screen, screen}},
+                                             {1, {{15, 22, -20}, {8, 24, -26}}, {screen, screen}},
+                                         }));
 
     {
         const V3 look{arena.x, 6, arena.z};
-        routes.push_back(
-            Route("02_krzesla", 24000, "02_krzesla.sgo",
-                  {
-                      {6000, {{arena.x, 28, 30}, {arena.x, 22, 5}}, {look, look}},
-                      {6000, Arc(arena, 36.0f, 22.0f, 40 * rad, -40 * rad, 5), {look, look}},
-                      {6000,
-                       {{8, 20, 14}, {-13, 20, 14}},
-                       {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
-                      {6000, {{arena.x, 42, -10}, {arena.x, 38, 0}}, {{arena.x, 0, arena.z}, look}},
-                  }));
+        routes.push_back(Route(
+            kChairsRoute,
+            {
+                {1, {{arena.x, 28, 30}, {arena.x, 22, 5}}, {look, look}},
+                {1, Arc(arena, 36.0f, 22.0f, 40 * rad, -40 * rad, 5), {look, look}},
+                {1, {{8, 20, 14}, {-13, 20, 14}}, {{arena.x, 8, arena.z}, {arena.x, 8, arena.z}}},
+                {1, {{arena.x, 42, -10}, {arena.x, 38, 0}}, {{arena.x, 0, arena.z}, look}},
+            }));
     }
 
-    routes.push_back(Route("03_zelbra", 10000, "",
-                           {
-                               {5000, {{-30, 38, 30}, {-18, 34, 10}}, {screen, screen}},
-                               {5000, {{sx, 24, -20}, {sx, 27, -30}}, {screen, screen}},
-                           }));
+    routes.push_back(Route(kZelbraRoute, {
+                                             {1, {{-30, 38, 30}, {-18, 34, 10}}, {screen, screen}},
+                                             {1, {{sx, 24, -20}, {sx, 27, -30}}, {screen, screen}},
+                                         }));
 
     {
         const V3 keys{arena.x, 10, arena.z};
-        routes.push_back(Route(
-            "04_organki", 40000, "04_organki.sgo",
-            {
-                {8000, {{arena.x, 30, 60}, {arena.x, 26, 20}}, {{arena.x, 12, arena.z}, keys}},
-                {8000, {{14, 22, -10}, {-6, 22, -10}}, {keys, keys}},
-                {8000, {{-26, 24, -14}, {-16, 30, -8}}, {keys, keys}},
-                {8000, {{arena.x, 40, -6}, {8, 38, -8}}, {{arena.x, 9, arena.z + 2}, keys}},
-                {8000,
-                 {{arena.x, 18, -8}, {arena.x, 34, 50}},
-                 {{arena.x, 14, arena.z - 4}, Lerp(keys, screen, 0.6f)}},
-            }));
+        routes.push_back(
+            Route(kOrganRoute,
+                  {
+                      {1, {{arena.x, 30, 60}, {arena.x, 26, 20}}, {{arena.x, 12, arena.z}, keys}},
+                      {1, {{14, 22, -10}, {-6, 22, -10}}, {keys, keys}},
+                      {1, {{-26, 24, -14}, {-16, 30, -8}}, {keys, keys}},
+                      {1, {{arena.x, 40, -6}, {8, 38, -8}}, {{arena.x, 9, arena.z + 2}, keys}},
+                      {1,
+                       {{arena.x, 18, -8}, {arena.x, 34, 50}},
+                       {{arena.x, 14, arena.z - 4}, Lerp(keys, screen, 0.6f)}},
+                  }));
     }
 
     {
         const V3 foot{arena.x, 14, arena.z};
-        routes.push_back(Route("05_noooga", 20000, "05_noooga.sgo",
-                               {
-                                   {5000,
-                                    {{arena.x, 8, 5}, {arena.x, 10, 0}},
-                                    {{arena.x, 45, arena.z}, {arena.x, 15, arena.z}}},
-                                   {5000, {{27, 12, -10}, {22, 16, -12}}, {foot, foot}},
-                                   {5000, {{arena.x, 42, 8}, {-20, 40, 2}}, {foot, foot}},
-                                   {5000,
-                                    {{arena.x, 30, 70}, {arena.x, 30, 40}},
-                                    {{arena.x, 22, arena.z}, {arena.x, 32, arena.z}}},
-                               }));
+        routes.push_back(Route(kLegRoute, {
+                                              {1,
+                                               {{arena.x, 8, 5}, {arena.x, 10, 0}},
+                                               {{arena.x, 45, arena.z}, {arena.x, 15, arena.z}}},
+                                              {1, {{27, 12, -10}, {22, 16, -12}}, {foot, foot}},
+                                              {1, {{arena.x, 42, 8}, {-20, 40, 2}}, {foot, foot}},
+                                              {1,
+                                               {{arena.x, 30, 70}, {arena.x, 30, 40}},
+                                               {{arena.x, 22, arena.z}, {arena.x, 32, arena.z}}},
+                                          }));
     }
 
-    routes.push_back(Route("06_vexo", 10000, "",
-                           {
-                               {5000, {{36, 40, 20}, {22, 34, 0}}, {screen, screen}},
-                               {5000, {{sx, 12, -15}, {sx, 20, -25}}, {screen, screen}},
-                           }));
+    routes.push_back(Route(kVexoRoute, {
+                                           {1, {{36, 40, 20}, {22, 34, 0}}, {screen, screen}},
+                                           {1, {{sx, 12, -15}, {sx, 20, -25}}, {screen, screen}},
+                                       }));
 
     {
         const V3 pot{arena.x, 14, arena.z};
         routes.push_back(Route(
-            "07_kibel", 24000, "07_kibel.sgo",
+            kToiletRoute,
             {
-                {6000, {{arena.x, 20, 20}, {arena.x, 18, -2}}, {pot, pot}},
-                {6000, {{-28, 14, -10}, {arena.x, 12, -8}, {20, 14, -10}}, {pot, pot, pot}},
-                {6000,
+                {1, {{arena.x, 20, 20}, {arena.x, 18, -2}}, {pot, pot}},
+                {1, {{-28, 14, -10}, {arena.x, 12, -8}, {20, 14, -10}}, {pot, pot, pot}},
+                {1,
                  {{12, 32, -4}, {-17, 32, -4}},
                  {{arena.x, 12, arena.z}, {arena.x, 12, arena.z}}},
-                {6000, {{arena.x, 16, -8}, {arena.x, 30, 45}}, {pot, {arena.x, 22, arena.z - 14}}},
+                {1, {{arena.x, 16, -8}, {arena.x, 30, 45}}, {pot, {arena.x, 22, arena.z - 14}}},
             }));
     }
 
-    routes.push_back(Route("08_nasze_teksty", 45000, "",
-                           {
-                               {15000, {{sx, 27, 15}, {sx, 27, -5}}, {screen, screen}},
-                               {15000, {{-12, 25, -12}, {8, 25, -12}}, {screen, screen}},
-                               {15000, {{sx, 30, -10}, {sx, 26, 30}}, {screen, screen}},
-                           }));
+    routes.push_back(Route(kTextsRoute, {
+                                            {1, {{sx, 27, 15}, {sx, 27, -5}}, {screen, screen}},
+                                            {1, {{-12, 25, -12}, {8, 25, -12}}, {screen, screen}},
+                                            {1, {{sx, 30, -10}, {sx, 26, 30}}, {screen, screen}},
+                                        }));
     return routes;
 }
 

@@ -1,7 +1,8 @@
-// The song, composed against the show's timeline. Music time is show time minus 3 s. Each
-// stretch of the show gets its own section: a calm intro, a full groove inside every window of
-// beat flashes, breaks between them, and a calm outro under the closing scroller. A section keeps
-// a 370 ms beat grid anchored on the flash it contains, so its hits fall on a downbeat.
+// The song, composed against the show's timeline. Music time is show time less the music's start
+// (MusicSec). Each stretch of the show gets its own section: a calm intro, a full groove inside
+// every window of beat flashes, breaks between them, and a calm outro under the closing scroller.
+// A section keeps a grid of the show's beat anchored on the flash it contains, so its hits fall
+// on a downbeat.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -11,12 +12,18 @@
 namespace forge {
 namespace {
 
-constexpr double kShowToMusicSec = 3.0;
 constexpr double kStepSec = kBeatSec / 4;  // one sixteenth
 
-// Flash centres of the show, in show seconds; each gets an impact in the music.
-constexpr double kAccentShowSec[] = {10.48,  18.4, 55, 63,  67.204, 69.102, 78.68,
-                                     80.488, 87,   97, 137, 157,    167,    191};
+// The centre of the show's flash i, in music seconds.
+double Flash(int i) { return MusicSec(FlashCentreTimes[i]); }
+
+// The first flash centre strictly inside (from, to), in music seconds, or otherwise.
+double FirstFlashIn(double from, double to, double otherwise) {
+    for (int i = 0; i < kFlashCount; ++i) {
+        if (Flash(i) > from && Flash(i) < to) return Flash(i);
+    }
+    return otherwise;
+}
 
 // The four-bar progression Am F C G: bass roots, pad voicings and arpeggio tones.
 constexpr int kRoot[4] = {45, 41, 48, 43};
@@ -206,16 +213,17 @@ void AddBreak(Song& song, const Section& s, bool withLead, double riserSec, doub
 
 std::vector<Note> ComposeSong() {
     Song song;
-    auto music = [](double showSec) { return showSec - kShowToMusicSec; };
+    auto music = [](double showSec) { return MusicSec(showSec * 1000.0); };
 
-    // Intro, calm, until the first beat window: pads alone, then an arpeggio, then the bass and
-    // light hats, building into the first window.
+    // Intro, calm, until the first beat window: pads alone, then an arpeggio from the first flash,
+    // then the bass from the second (the grid's anchor) and light hats, building into the first
+    // window.
     {
-        const Section all{0, music(44.5), music(18.4)};
+        const Section all{0, MusicSec(BeatWindows[0].afterMs), Flash(1)};
         AddPads(song, all, 2, 0.5);
-        AddArp(song, {music(10.48), all.end, all.anchor}, 2, 0.22, 2);
+        AddArp(song, {Flash(0), all.end, all.anchor}, 2, 0.22, 2);
         AddArp(song, {music(29.0), all.end, all.anchor}, 1, 0.14, 2);
-        AddBassHolds(song, {music(18.4), all.end, all.anchor}, 2, 0.55);
+        AddBassHolds(song, {Flash(1), all.end, all.anchor}, 2, 0.55);
         const Section hats{music(29.0), all.end, all.anchor};
         for (long step = hats.FirstStep(); step < hats.EndStep(); ++step) {
             if (Mod(step, 4) == 2) song.Add(hats.Time(step), 0.1, Voice::ClosedHat, 0, 0.3, 0.25);
@@ -225,13 +233,14 @@ std::vector<Note> ComposeSong() {
         AddRoll(song, all, 2.2);
     }
 
-    // Beat windows (show seconds) and the flash each grid is anchored on.
-    const Section w0{music(44.5), music(58.0), music(55.0)};
-    const Section w1{music(60.424), music(66.6), music(63.0)};
-    const Section w2{music(84.7), music(109.0), music(87.0)};
-    const Section w3{music(115.2), music(162.5), music(137.0)};
-    const Section w4{music(169.8), music(205.0), music(191.0)};
-    const Section w5{music(206.2), music(237.2), music(206.2)};
+    // The show's beat windows, each anchored on the first flash inside it, or on its own start.
+    auto window = [](int w) {
+        const double start = MusicSec(BeatWindows[w].afterMs);
+        const double end = MusicSec(BeatWindows[w].beforeMs);
+        return Section{start, end, FirstFlashIn(start, end, start)};
+    };
+    const Section w0 = window(0), w1 = window(1), w2 = window(2), w3 = window(3), w4 = window(4),
+                  w5 = window(5);
     AddGroove(song, w0, {false, false, -2, false});
     AddGroove(song, w1, {false, false, -100, true});
     AddGroove(song, w2, {false, false, 0, false});
@@ -239,11 +248,16 @@ std::vector<Note> ComposeSong() {
     AddGroove(song, w4, {true, false, 0, false});
     AddGroove(song, w5, {true, true, 0, true});
 
-    AddBreak(song, {w0.end, w1.start, w0.anchor}, false, 2.4, 0.0);
-    AddBreak(song, {w1.end, w2.start, music(67.204)}, true, 6.0, 2.96);
-    AddBreak(song, {w2.end, w3.start, w2.anchor}, false, 4.0, 1.48);
-    AddBreak(song, {w3.end, w4.start, music(167.0)}, false, 2.8, 1.48);
-    AddBreak(song, {w4.end, w5.start, w4.anchor}, false, 1.2, 0.0);
+    // A break is anchored on the first flash inside it, or goes on with the grid before it.
+    auto between = [](const Section& before, const Section& after) {
+        return Section{before.end, after.start,
+                       FirstFlashIn(before.end, after.start, before.anchor)};
+    };
+    AddBreak(song, between(w0, w1), false, 2.4, 0.0);
+    AddBreak(song, between(w1, w2), true, 6.0, 2.96);
+    AddBreak(song, between(w2, w3), false, 4.0, 1.48);
+    AddBreak(song, between(w3, w4), false, 2.8, 1.48);
+    AddBreak(song, between(w4, w5), false, 1.2, 0.0);
 
     // Outro under the closing scroller: slow chords, a half-time lead, then a long fade.
     {
@@ -256,8 +270,8 @@ std::vector<Note> ComposeSong() {
     }
 
     // The flashes: an impact and a crash on each centre, announced by a swell outside the grooves.
-    for (double showSec : kAccentShowSec) {
-        const double t = music(showSec);
+    for (const std::int32_t showMs : FlashCentreTimes) {
+        const double t = MusicSec(showMs);
         song.Add(t, 2.5, Voice::Impact, 0, 0.9);
         song.Add(t, 2.5, Voice::Crash, 0, 0.7, 0.2);
         const bool inGroove = [&] {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "demo/show_timeline.h"
 #include "forge.h"
 #include "pictures/pictures.h"
 #include "writers/image_writer.h"
@@ -23,26 +24,33 @@ bool ForgePictures(const std::string& outDir) {
     ok = WriteJpeg(DrawBigScreenMessages(), dir + "big_screen_shit.jpg") && ok;
     ok = WriteJpeg(DrawClosingScroll(), dir + "scroll.jpg") && ok;
 
-    const TitlePair title = DrawShowTitle();
+    // Each title is drawn for its rectangle of the show's table (1024 x 768 layout).
+    auto width = [](int title) {
+        return kAuthoredTitleRects[title].x2 - kAuthoredTitleRects[title].x1;
+    };
+    auto height = [](int title) {
+        return kAuthoredTitleRects[title].y2 - kAuthoredTitleRects[title].y1;
+    };
+    const TitlePair title = DrawShowTitle(width(0), height(0));
     ok = WritePng(title.picture, dir + "title.png") && ok;
     ok = WriteJpeg(title.mask, dir + "title_maska.jpg") && ok;
 
-    // Credit lines and the screen rectangles (1024 x 768 layout) they are shown in.
+    // The credit lines, titles 1 to 4.
     struct Credit {
         const char* file;
         const char* role;
         const char* name;
-        int width, height;
     };
-    const Credit credits[] = {
-        {"nelthar", "code", "Nelthar", 636, 55},
-        {"brumwick", "3d graphics", "Brumwick", 786, 56},
-        {"quorrel", "music", "Quorrel", 636, 55},
-        {"tessmor", "2d graphics", "Tessmor", 468, 54},
+    const Credit credits[kTitleCount - 1] = {
+        {"nelthar", "code", "Nelthar"},
+        {"brumwick", "3d graphics", "Brumwick"},
+        {"quorrel", "music", "Quorrel"},
+        {"tessmor", "2d graphics", "Tessmor"},
     };
-    for (const Credit& credit : credits) {
+    for (int i = 0; i < kTitleCount - 1; ++i) {
+        const Credit& credit = credits[i];
         const TitlePair line =
-            DrawCreditLine(credit.role, credit.name, credit.width, credit.height);
+            DrawCreditLine(credit.role, credit.name, width(i + 1), height(i + 1));
         ok = WriteJpeg(line.picture, dir + credit.file + ".jpg") && ok;
         ok = WriteJpeg(line.mask, dir + credit.file + "_maska.jpg") && ok;
     }

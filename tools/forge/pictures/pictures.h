@@ -39,7 +39,7 @@ struct TitlePair {
     RgbImage picture;
     RgbImage mask;
 };
-TitlePair DrawShowTitle();
+TitlePair DrawShowTitle(int rectWidth, int rectHeight);
 TitlePair DrawCreditLine(const std::string& role, const std::string& name, int rectWidth,
                          int rectHeight);
 

@@ -30,9 +30,9 @@ void PaintLettering(Canvas& picture, Canvas& mask, double top, double bottom, do
 
 }  // namespace
 
-TitlePair DrawShowTitle() {
-    // Shown at 468 x 301 on a 1024 x 768 screen, stored at 512 x 256.
-    const double w = 468, h = 301;
+TitlePair DrawShowTitle(int rectWidth, int rectHeight) {
+    // Stored at 512 x 256 and stretched into its rectangle on screen.
+    const double w = rectWidth, h = rectHeight;
     Canvas picture(512, 256, w, h);
     Canvas mask(512, 256, w, h);
     cairo_set_source_rgb(mask.cr(), 1, 1, 1);

@@ -1,6 +1,6 @@
-// Routine 3's scene (24 s): a ring of chairs comes alive on the clear floor. They hop on the
-// beat, their backs rock like dancers' shoulders, the ring turns, and in the last part each
-// chair spins on its own.
+// Routine 3's scene (as long as the routine): a ring of chairs comes alive on the clear floor. They
+// hop on the beat, their backs rock like dancers' shoulders, the ring turns, and in the last part
+// each chair spins on its own.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,8 @@
 namespace forge::scenery {
 namespace {
 
-constexpr std::uint32_t kLengthMs = 24000;
+constexpr SceneIndex kScene = kChairsScene;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr int kChairs = 7;
 constexpr float kRingRadius = 14.5f;
@@ -22,7 +23,7 @@ constexpr float kRingRadius = 14.5f;
 
 BuiltScene BuildChairsScene() {
     BuiltScene b;
-    b.fileName = "02_krzesla.sgo";
+    b.fileName = SceneFileNames[kScene];
     const std::uint16_t wood = AddMaterial(
         b, "kr_wood.jpg", WoodTexture(256, {0.7f, 0.45f, 0.25f}, {0.45f, 0.25f, 0.12f}, 41u));
     const std::uint16_t cushion =

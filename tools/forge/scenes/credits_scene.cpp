@@ -1,5 +1,6 @@
-// Routine 1's scene (52 s): boards with the crew's names fly in one after another, spinning
-// into place above the clear floor in front of the stage, hang there, and fly off again.
+// Routine 1's scene (as long as the routine): boards with the crew's names fly in one after
+// another, spinning into place above the clear floor in front of the stage, hang there, and fly off
+// again.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace forge::scenery {
 namespace {
 
-constexpr std::uint32_t kLengthMs = 52000;
+constexpr SceneIndex kScene = kCreditsScene;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 constexpr std::uint32_t kStepMs = 500;
 
 struct Credit {
@@ -39,7 +41,7 @@ constexpr std::uint32_t kFirstArrivalMs = 1000, kBoardSpacingMs = 8500, kFlyMs =
 
 BuiltScene BuildCreditsScene() {
     BuiltScene b;
-    b.fileName = "00_creditsy.sgo";
+    b.fileName = SceneFileNames[kScene];
     const std::uint16_t edge =
         AddMaterial(b, "cr_edge.jpg", MetalTexture(128, {0.75f, 0.7f, 0.55f}, 31u));
     const V3 arena = layout::ArenaCentre();

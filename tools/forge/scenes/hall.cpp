@@ -1,6 +1,6 @@
 // The party place: hall, stage and screen frame, loudspeaker stacks, lighting truss, rows of
 // tables with computers, chairs and seated people, a standing crowd, banners; a mirror ball,
-// blinking lamps and a few moving people give it life. Its tracks cover 0..52 s, the longest
+// blinking lamps and a few moving people give it life. Its tracks cover the longest
 // routine that draws it.
 #include <cmath>
 #include <cstdint>
@@ -16,7 +16,8 @@ namespace {
 
 namespace L = layout;
 
-constexpr std::uint32_t kLengthMs = 52000;
+constexpr SceneIndex kScene = kPartyPlace;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 
 // Small deterministic generator for jitter (placement, colours).
 class Dice {
@@ -455,7 +456,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
 
 BuiltScene BuildPartyPlace() {
     BuiltScene b;
-    b.fileName = "partyplace.sgo";
+    b.fileName = SceneFileNames[kScene];
     const Materials m = MakeMaterials(b);
     std::vector<NodeData> statics, animated, room;
     AddRoom(b, m, room);

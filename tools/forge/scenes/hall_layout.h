@@ -3,13 +3,15 @@
 // that play in front of the stage, and the camera routes.
 #pragma once
 
+#include "demo/show_timeline.h"
 #include "forge_math.h"
 
 namespace forge::scenery::layout {
 
-// The big screen quad the show draws itself, facing +z.
-constexpr float kScreenLeft = -24.5f, kScreenRight = 19.8f;
-constexpr float kScreenBottom = 10.564f, kScreenTop = 43.784f, kScreenZ = -71.5f;
+// The big screen quad the show draws itself, facing +z (kBigScreen of the show's table).
+constexpr float kScreenLeft = kBigScreen.left, kScreenRight = kBigScreen.right;
+constexpr float kScreenBottom = kBigScreen.bottom, kScreenTop = kBigScreen.top,
+                kScreenZ = kBigScreen.z;
 inline V3 ScreenCentre() {
     return {0.5f * (kScreenLeft + kScreenRight), 0.5f * (kScreenBottom + kScreenTop), kScreenZ};
 }

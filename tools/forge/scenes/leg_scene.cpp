@@ -1,6 +1,6 @@
-// Routine 6's scene (20 s): a giant leg comes down through the ceiling and stomps on the
-// clear floor to the beat (one stomp every two beats of 370 ms), with a dust ring bursting
-// from the floor at each stomp; near the end it pulls back up.
+// Routine 6's scene (as long as the routine): a giant leg comes down through the ceiling and stomps
+// on the clear floor to the beat (one stomp every two beats), with a dust ring bursting from the
+// floor at each stomp; near the end it pulls back up.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,8 @@
 namespace forge::scenery {
 namespace {
 
-constexpr std::uint32_t kLengthMs = 20000;
+constexpr SceneIndex kScene = kLegScene;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr float kThigh = 28.0f, kShin = 27.0f, kAnkleHeight = 4.5f;
 // Hip height with the leg straight and the sole on the floor.
@@ -23,7 +24,7 @@ constexpr float kHipDown = kThigh + kShin + kAnkleHeight;
 
 BuiltScene BuildLegScene() {
     BuiltScene b;
-    b.fileName = "05_noooga.sgo";
+    b.fileName = SceneFileNames[kScene];
     const std::uint16_t skin =
         AddMaterial(b, "ng_skin.jpg", SkinTexture(128, {0.92f, 0.72f, 0.6f}, 61u));
     const std::uint16_t sock = AddMaterial(

@@ -1,6 +1,6 @@
-// Routine 5's scene (40 s): a giant toy organ on the clear floor. Its white keys go down and
-// up as a tune plays (one note on every beat, chords now and then), the pipes on top swell
-// with the notes they belong to, and the whole toy bounces a little.
+// Routine 5's scene (as long as the routine): a giant toy organ on the clear floor. Its white keys
+// go down and up as a tune plays (one note on every beat, chords now and then), the pipes on top
+// swell with the notes they belong to, and the whole toy bounces a little.
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -13,7 +13,8 @@
 namespace forge::scenery {
 namespace {
 
-constexpr std::uint32_t kLengthMs = 40000;
+constexpr SceneIndex kScene = kOrganScene;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 constexpr int kWhiteKeys = 14;
 constexpr float kKeyWidth = 2.4f, kKeyLength = 9.0f;
@@ -36,7 +37,7 @@ bool KeyDown(int key, std::uint32_t beat) {
 
 BuiltScene BuildOrganScene() {
     BuiltScene b;
-    b.fileName = "04_organki.sgo";
+    b.fileName = SceneFileNames[kScene];
     const std::uint16_t body =
         AddMaterial(b, "or_body.jpg", PlasticTexture(256, {0.9f, 0.25f, 0.3f}, 51u));
     const std::uint16_t trim =

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/show_timeline.h"
 #include "forge_math.h"
 #include "pictures/texture_image.h"
 #include "scenes/scene_model.h"
@@ -14,7 +15,12 @@
 namespace forge::scenery {
 
 // One beat of the music (162.16 BPM), the period of the show's beat flashes: scenes move on it.
-constexpr std::uint32_t kBeatMs = 370;
+constexpr std::uint32_t kBeatMs = kBeatPeriodMs;
+
+// How long a scene's tracks must run: the longest routine of the show that draws it.
+constexpr std::uint32_t SceneLength(SceneIndex scene) {
+    return static_cast<std::uint32_t>(SceneLengthMs(scene));
+}
 
 struct BuiltScene {
     std::string fileName;  // e.g. "partyplace.sgo"

@@ -1,6 +1,6 @@
-// Routine 8's scene (24 s): the crowd's favourite, a giant toilet on the clear floor. Its lid
-// snaps open and shut to the beat like a singing mouth, the seat flaps after it, the flush
-// lever pumps, the bowl hops and turns to the audience, and a paper roll circles it,
+// Routine 8's scene (as long as the routine): the crowd's favourite, a giant toilet on the clear
+// floor. Its lid snaps open and shut to the beat like a singing mouth, the seat flaps after it, the
+// flush lever pumps, the bowl hops and turns to the audience, and a paper roll circles it,
 // spinning.
 #include <cmath>
 #include <cstdint>
@@ -14,14 +14,15 @@
 namespace forge::scenery {
 namespace {
 
-constexpr std::uint32_t kLengthMs = 24000;
+constexpr SceneIndex kScene = kToiletScene;
+constexpr std::uint32_t kLengthMs = SceneLength(kScene);
 constexpr std::uint32_t kStepMs = kBeatMs / 2;
 
 }  // namespace
 
 BuiltScene BuildToiletScene() {
     BuiltScene b;
-    b.fileName = "07_kibel.sgo";
+    b.fileName = SceneFileNames[kScene];
     const std::uint16_t ceramic =
         AddMaterial(b, "kb_ceramic.jpg", PlasticTexture(256, {0.95f, 0.96f, 0.98f}, 71u));
     const std::uint16_t chrome =

@@ -1,13 +1,15 @@
-// The four picture sequences for the big screen: which effect each one plays, its frame count,
-// and the frame files. Frames render on every core; each frame depends only on its index, so
-// the files are the same whatever the thread count.
+// The four picture sequences for the big screen: which effect each one plays, and the frame
+// files (names and frame counts from the show's table). Frames render on every core; each frame
+// depends only on its index, so the files are the same whatever the thread count.
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "demo/show_timeline.h"
 #include "forge.h"
 #include "sequences/effects.h"
 #include "writers/image_writer.h"
@@ -23,12 +25,18 @@ struct SequenceRecipe {
 
 constexpr int kFrameSize = 256;
 
-const SequenceRecipe kSequences[] = {
-    {"morvik", 87, RenderPlasma},
-    {"zelbra", 117, RenderTunnel},
-    {"vexo", 115, RenderRotozoom},
-    {"plimb", 121, RenderFountain},
+constexpr SequenceRecipe Recipe(SequenceIndex sequence, EffectRenderer render) {
+    return {ScreenSequenceRows[sequence].name, ScreenSequenceRows[sequence].frameCount, render};
+}
+
+constexpr SequenceRecipe kSequences[] = {
+    Recipe(kMorvik, RenderPlasma),
+    Recipe(kZelbra, RenderTunnel),
+    Recipe(kVexo, RenderRotozoom),
+    Recipe(kPlimb, RenderFountain),
 };
+static_assert(std::size(kSequences) == kSequenceCount,
+              "a recipe for every sequence the show plays");
 
 }  // namespace
 
