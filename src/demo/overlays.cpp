@@ -85,6 +85,9 @@ void Flash::Decay(float decay) {
 }
 
 void Flash::Draw(std::uint32_t width, std::uint32_t height) const {
+    // Added at alpha 0 the quad leaves every pixel as it was, but a software renderer still
+    // blends each one: a frame-sized pass for nothing on most frames.
+    if (alpha <= 0.0f) return;
     Pass2D pass("beat flash");
     pass.Blend(GL_SRC_ALPHA, GL_ONE);
     pass.Alpha(alpha);
