@@ -19,7 +19,7 @@ class Flash {
     // Lowers alpha by decay, not below 0.
     void Decay(float decay);
     // Draws the flash quad over (0, 0)-(width, height) additively at the current alpha, in a 2D
-    // pass of its own (demo/pass_2d.h); nothing at alpha 0.
+    // pass of its own (demo/pass_2d.h); at alpha 0 the pass alone, without the quad.
     void Draw(std::uint32_t width, std::uint32_t height) const;
 };
 
