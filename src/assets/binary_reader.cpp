@@ -1,34 +1,47 @@
-// Typed little-endian reads over an exclusively held file. Values are assembled byte by byte,
-// so the result does not depend on the host's byte order.
+// Typed little-endian reads from the bytes of an exclusively held file, read whole at Open.
+// Values are assembled byte by byte, so the result does not depend on the host's byte order.
 #include "assets/binary_reader.h"
 
 #include <cstring>
 
 bool BinaryReader::Open(const char* path) {
     Close();
-    const bool opened = file_.Open(path);
-    ranShort_ = !opened;
-    return opened;
+    if (!file_.Open(path)) {
+        ranShort_ = true;
+        return false;
+    }
+    // A read error part way leaves the bytes read before it: reads past them come up short, as
+    // they did when each value was read from the file on its own.
+    file_.ReadToEnd(bytes_);
+    ranShort_ = false;
+    return true;
 }
 
-bool BinaryReader::Close() { return file_.Close(); }
+bool BinaryReader::Close() {
+    std::vector<std::uint8_t>().swap(bytes_);  // gives the memory back, not just the size
+    position_ = 0;
+    return file_.Close();
+}
 
 bool BinaryReader::ReadBytes(void* destination, std::uint32_t count) {
-    const std::size_t got = file_.Read(destination, count);
-    if (got == count) return true;
-    std::memset(static_cast<unsigned char*>(destination) + got, 0, count - got);
+    auto* out = static_cast<std::uint8_t*>(destination);
+    const std::size_t left = bytes_.size() - position_;
+    if (count <= left) {  // the common case first: one comparison per value read
+        if (count > 0) std::memcpy(out, bytes_.data() + position_, count);
+        position_ += count;
+        return true;
+    }
+    if (left > 0) std::memcpy(out, bytes_.data() + position_, left);
+    std::memset(out + left, 0, count - left);
+    position_ = bytes_.size();
     ranShort_ = true;
     return false;
 }
 
 std::uint64_t BinaryReader::CountRemainingBytes() {
-    std::uint8_t scratch[4096];
-    std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t got = file_.Read(scratch, sizeof scratch);
-        total += got;
-        if (got < sizeof scratch) return total;
-    }
+    const std::size_t remaining = bytes_.size() - position_;
+    position_ = bytes_.size();
+    return remaining;
 }
 
 std::uint8_t BinaryReader::ReadU8() {

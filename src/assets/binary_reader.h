@@ -1,11 +1,16 @@
 // Sequential little-endian reader of one binary content file (scene files, camera files).
 // Lifecycle: Open, any sequence of typed reads from the start of the file, Close (or destruction).
-// It keeps no buffer and offers no positioning. A read that runs past the end of the file (or
-// happens with no file open) yields the bytes that were there followed by zero bytes, and the
-// reader remembers it: RanShort() lets a loader stop cleanly on a truncated file.
+// Open reads the whole file into memory at once (a scene of a megabyte would otherwise cost a
+// system call per value) and keeps holding the file until Close, so that a second reader of the
+// same path fails for as long as the first one is reading, as it would reading from the file
+// itself. It offers no positioning. A read that runs past the end of the file (or happens with no
+// file open) yields the bytes that were there followed by zero bytes, and the reader remembers
+// it: RanShort() lets a loader stop cleanly on a truncated file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -18,7 +23,7 @@ class BinaryReader {
     // Closes any held file first; false when the file is missing or held by another reader.
     // A successful open clears RanShort().
     bool Open(const char* path);
-    // False when nothing was open.
+    // Releases the file and the memory holding its bytes; false when nothing was open.
     bool Close();
 
     // True when all count bytes were read; the bytes missing at the end of the file are zeroed.
@@ -36,6 +41,8 @@ class BinaryReader {
     bool RanShort() const { return ranShort_; }
 
   private:
-    platform::File file_;
-    bool ranShort_ = true;  // nothing open yet: every read would come up short
+    platform::File file_;              // held from Open to Close
+    std::vector<std::uint8_t> bytes_;  // the whole file, read at Open
+    std::size_t position_ = 0;         // of the next read in bytes_
+    bool ranShort_ = true;             // nothing open yet: every read would come up short
 };

@@ -1,5 +1,6 @@
-// Texture loading: decode with DevIL, flip to bottom-up rows, build mipmaps with GLU, linear
-// filtering, default (repeat) wrapping, which scrolling pictures rely on.
+// Texture loading: decode with DevIL, flip to bottom-up rows, upload, linear filtering, default
+// (repeat) wrapping, which scrolling pictures rely on. The decoded pixels live only until the
+// upload has copied them.
 #include "assets/texture.h"
 
 #include <GL/glu.h>
@@ -28,14 +29,33 @@ GLenum SourceFormat(int bytesPerPixel) {
     }
 }
 
+bool IsPowerOfTwo(int n) { return n > 0 && (n & (n - 1)) == 0; }
+
+// Whether gluBuild2DMipmaps would make the picture itself its level 0: it rescales a side that is
+// not a power of two (to the nearest one) and a picture larger than GL takes, nothing else.
+bool KeepsItsSize(int width, int height) {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return IsPowerOfTwo(width) && IsPowerOfTwo(height) && width <= largest && height <= largest;
+}
+
 // Uploads tightly packed bottom-up rows. Rows of odd length would otherwise be read with the
-// default 4-byte row alignment, past the end of the buffer.
+// default 4-byte row alignment, past the end of the buffer. Only level 0 is uploaded where the
+// picture keeps its size: the GL_LINEAR minification filter never samples any other level (and
+// with a filter that uses no mipmaps, level 0 alone makes the texture complete), so a mipmap
+// chain would only cost a third more memory and the time to build it. Other pictures go through
+// gluBuild2DMipmaps as they always have, so that they are rescaled exactly as before.
 void Upload(GLuint name, int width, int height, int bytesPerPixel, const std::uint8_t* bytes) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gluBuild2DMipmaps(GL_TEXTURE_2D, bytesPerPixel, width, height, SourceFormat(bytesPerPixel),
-                      GL_UNSIGNED_BYTE, bytes);
+    if (KeepsItsSize(width, height)) {
+        glTexImage2D(GL_TEXTURE_2D, 0, bytesPerPixel, width, height, 0, SourceFormat(bytesPerPixel),
+                     GL_UNSIGNED_BYTE, bytes);
+    } else {
+        gluBuild2DMipmaps(GL_TEXTURE_2D, bytesPerPixel, width, height, SourceFormat(bytesPerPixel),
+                          GL_UNSIGNED_BYTE, bytes);
+    }
     glPopClientAttrib();
 }
 
@@ -74,7 +94,7 @@ void Texture::Load(const char* path) {
     FlipRows(picture->bytes.data(), static_cast<std::uint16_t>(width * bytesPerPixel),
              static_cast<std::uint16_t>(height));
     Upload(name, width, height, bytesPerPixel, picture->bytes.data());
-    // The minification filter deliberately ignores the mipmap levels just built.
+    picture.reset();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }

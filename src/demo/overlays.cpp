@@ -85,9 +85,13 @@ void Flash::Decay(float decay) {
 }
 
 void Flash::Draw(std::uint32_t width, std::uint32_t height) const {
+    // The pass is the frame's last: it leaves the state the next frame's routine starts in, so it
+    // runs on every frame. Its quad, added at alpha 0, would leave every pixel as it was, but a
+    // software renderer still blends each one: a frame-sized quad for nothing on most frames.
     Pass2D pass("beat flash");
     pass.Blend(GL_SRC_ALPHA, GL_ONE);
     pass.Alpha(alpha);
+    if (alpha <= 0.0f) return;
     glBegin(GL_QUADS);
     glVertex2d(0.0, 0.0);
     glVertex2d(width, 0.0);

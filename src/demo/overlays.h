@@ -18,8 +18,8 @@ class Flash {
     void Trigger();
     // Lowers alpha by decay, not below 0.
     void Decay(float decay);
-    // Draws the flash quad over (0, 0)-(width, height) additively, at the current alpha (also 0),
-    // in a 2D pass of its own (demo/pass_2d.h).
+    // Draws the flash quad over (0, 0)-(width, height) additively at the current alpha, in a 2D
+    // pass of its own (demo/pass_2d.h); at alpha 0 the pass alone, without the quad.
     void Draw(std::uint32_t width, std::uint32_t height) const;
 };
 

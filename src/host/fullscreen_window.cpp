@@ -81,7 +81,8 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     }
     if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();
     ResizeViewport(width, height);
-    BeginLoadingScreen(settings.loadingPauseMs);
+    // Nobody sees an off-screen run's window: no loading screen to decode or draw.
+    if (settings.kind != WindowKind::Offscreen) BeginLoadingScreen(settings.loadingPauseMs);
     SetBaseGLState();
     return true;
 }

@@ -1,5 +1,8 @@
 // Loading-screen pictures and placement; the drawing itself is platform::StretchBlit, which
-// keeps what it drew so the background stays under every progress step.
+// keeps what it drew so the background stays under every progress step. Each blit shows a whole
+// frame, so a step blits only when its picture differs from the one on the window: 21 blits in
+// the show's 440 steps, and the window shows the same pictures at the same steps as a blit per
+// step would.
 #include "host/loading_screen.h"
 
 #include <array>
@@ -14,6 +17,7 @@ namespace {
 struct LoadingScreenPictures {
     bool begun = false;
     std::array<platform::Bitmap, kProgressPictureCount> progress;
+    int shownIndex = -1;  // the progress picture last drawn; -1: none yet
 };
 LoadingScreenPictures screen;
 
@@ -54,21 +58,24 @@ void BeginLoadingScreen(int pauseMs) {
             LoadBitmap(ProgressPicturePath(i).c_str(), kProgressPictureSize, kProgressPictureSize);
     }
     screen.begun = true;
+    screen.shownIndex = -1;
     // The background alone stays up a moment before loading starts.
     if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
 }
 
 void AdvanceLoadingScreen() {
-    if (screen.begun) {
+    const int index = ProgressPictureIndex(Host.ProgressCount);
+    // Drawing the picture already on the window again would leave every pixel as it is.
+    if (screen.begun && index != screen.shownIndex) {
         const PixelRect rect = ProgressRect(Demo.ScreenScale);
-        Draw(screen.progress[ProgressPictureIndex(Host.ProgressCount)], rect.x, rect.y, rect.width,
-             rect.height);
+        Draw(screen.progress[index], rect.x, rect.y, rect.width, rect.height);
+        screen.shownIndex = index;
     }
     ++Host.ProgressCount;
 }
 
 void EndLoadingScreen() {
     for (platform::Bitmap& picture : screen.progress) picture = platform::Bitmap{};
+    if (screen.begun) platform::EndBlitting();
     screen.begun = false;
-    platform::EndBlitting();
 }

@@ -1,9 +1,12 @@
 // The loading screen: a still background with a progress picture over it, drawn straight onto
-// the window (not through the show's GL state) once at set-up and once per progress step.
+// the window (not through the show's GL state) once at set-up and then whenever a progress step
+// brings another picture (21 times in the show's 440 steps); a step whose picture is already on
+// the window draws nothing. Only a window that someone sees gets a loading screen: off-screen
+// runs never begin it.
 // Lifecycle: BeginLoadingScreen after the GL context is current, one AdvanceLoadingScreen per
 // picture-sequence frame loaded (440 in the show), EndLoadingScreen when sequences, scenes and
 // camera routes are in: SetBaseGLState hands both to LoadContent as its hooks. Advancing without
-// a begun screen only counts the step (Host.ProgressCount).
+// a begun screen only counts the step (Host.ProgressCount); ending it leaves the window alone.
 // Pictures are read relative to the working directory the program was started in.
 #pragma once
 
@@ -26,9 +29,11 @@ std::string ProgressPicturePath(int index);
 
 // Loads the pictures, draws the background over the DisplayMode's size and waits pauseMs.
 void BeginLoadingScreen(int pauseMs = 1000);
-// Draws the progress picture for Host.ProgressCount, then counts the step.
+// Draws the progress picture for Host.ProgressCount unless it is the one drawn last, then counts
+// the step.
 void AdvanceLoadingScreen();
-// Frees the pictures and leaves the window black until the show draws.
+// Frees the pictures and, when the screen was begun, leaves the window black until the show
+// draws.
 void EndLoadingScreen();
 
 // A rectangle in window pixels, top-left origin.

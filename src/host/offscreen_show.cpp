@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
@@ -80,7 +81,33 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             FrameTimeLog renderTimes;
             double readBackMs = 0.0;
             std::int64_t readBackFrames = 0;
-            for (std::int64_t frame = 0;; ++frame) {
+            // The frames whose reads are in flight, oldest first.
+            struct PendingFrame {
+                std::int64_t frame;
+                double showMs;
+            };
+            std::deque<PendingFrame> pending;
+            const std::size_t inFlight =
+                settings.readAhead ? platform::OffscreenTarget::kReadsInFlight : 1;
+            bool stopped = false;  // the consumer asked to stop, or a read failed
+            // Waits for the oldest read and hands its frame on.
+            const auto handOn = [&] {
+                const std::uint64_t readStart = platform::ReadTicks();
+                const bool readable = target.FinishRead(rgb);
+                readBackMs += TicksToMs(readStart, platform::ReadTicks());
+                const PendingFrame done = pending.front();
+                pending.pop_front();
+                if (!readable) {
+                    std::fprintf(stderr, "partyplace: the GL driver could not read frame %lld\n",
+                                 static_cast<long long>(done.frame));
+                    status = 1;
+                    stopped = true;
+                    return;
+                }
+                ++readBackFrames;
+                if (!consume(done.frame, done.showMs, rgb)) stopped = true;
+            };
+            for (std::int64_t frame = 0; !stopped; ++frame) {
                 // Integer ticks per frame index, so no error accumulates over a long run.
                 manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
                               static_cast<std::uint64_t>(settings.fps);
@@ -93,9 +120,14 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 const FrameState state = UpdateFrame();
                 if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
                     *musicStartFrame = frame;
-                // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+                // A frame nobody reads back is not drawn: the next one drawn is the same without
+                // it.
                 const bool read = wanted(frame, showMs);
-                if (!read && !settings.drawEveryFrame) continue;
+                if (!read) {
+                    // The frames in flight go on before the run waits for a later wanted one.
+                    while (!pending.empty() && !stopped) handOn();
+                    if (!settings.drawEveryFrame) continue;
+                }
                 const std::uint64_t drawStart = platform::ReadTicks();
                 DrawFrame(state);
                 if (settings.stats) {
@@ -103,14 +135,18 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
                 }
                 if (!read) continue;
-                if (settings.readPixels) {
-                    const std::uint64_t readStart = platform::ReadTicks();
-                    target.ReadPixels(rgb);
-                    readBackMs += TicksToMs(readStart, platform::ReadTicks());
-                    ++readBackFrames;
+                if (!settings.readPixels) {
+                    if (!consume(frame, showMs, rgb)) break;
+                    continue;
                 }
-                if (!consume(frame, showMs, rgb)) break;
+                const std::uint64_t readStart = platform::ReadTicks();
+                target.StartRead();
+                readBackMs += TicksToMs(readStart, platform::ReadTicks());
+                pending.push_back({frame, showMs});
+                if (pending.size() >= inFlight) handOn();
             }
+            // The last frames drawn are written too, also after an interrupt.
+            while (!pending.empty() && !stopped) handOn();
             if (settings.stats) {
                 PrintLoadTimes(stdout, Demo.ContentLoadTimes);
                 PrintRenderer(stdout);

@@ -25,6 +25,10 @@ struct OffscreenSettings {
     // Draw the frames nobody reads back as well. The show never needs it: the tests compare such
     // a run with the usual one.
     bool drawEveryFrame = false;
+    // Keep two frames' read-backs in flight, so that the driver renders the next frame while the
+    // last one is copied out; the consumer still gets every frame in order. Captures do; stills
+    // cannot, since which frame they want next depends on the frames already handed on.
+    bool readAhead = false;
 };
 
 // Called with the frame index, its show time and its RGB pixels (top row first; none without
@@ -38,10 +42,10 @@ using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
 constexpr int kInterruptedStatus = 130;
 
 // Opens the hidden window, loads the content and plays frames 0, 1, 2, ... until the consumer
-// returns false or the user interrupts; a frame is drawn only when wanted says it is read back. Returns a process exit status (0 on success,
-// kInterruptedStatus after an interrupt); failures are printed. musicStartFrame, when given, is
-// set to the index of the frame on which the show started the music (routine 1's first frame,
-// wanted or not), or -1 when the run ended before it.
+// returns false or the user interrupts; a frame is drawn only when wanted says it is read back.
+// Returns a process exit status (0 on success, kInterruptedStatus after an interrupt); failures are
+// printed. musicStartFrame, when given, is set to the index of the frame on which the show started
+// the music (routine 1's first frame, wanted or not), or -1 when the run ended before it.
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
                      const FrameConsumer& consume, std::int64_t* musicStartFrame = nullptr);
 

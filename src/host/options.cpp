@@ -93,6 +93,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--fps", options.fps,
                    "Fixed frame rate of --shot, --capture and --bench (default 60)")
         ->check(CLI::Range(1, 240));
+    app.add_option("--jobs", options.jobs,
+                   "Processes that share a --capture, each rendering one part of it (default: "
+                   "one per core when every part gets at least 20 s of video)")
+        ->check(CLI::Range(1, 64));
+    app.add_option("--crf", options.crf,
+                   "Quality of the --capture video: x264's constant rate factor, 0 (lossless) to "
+                   "51 (default 18)")
+        ->check(CLI::Range(0, 51));
+    std::string partText;
+    app.add_option("--part", partText)->group("");
+    app.add_option("--part-status", options.partStatusPath)->group("");
     app.add_flag("--stats", options.stats,
                  "On exit, print the load time by kind of content and, per scene routine, the "
                  "frames drawn with their median and 99th-percentile frame time");
@@ -126,6 +137,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!shotText.empty() && !ParseTimeList(shotText, options.shotTimesMs)) {
         return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");
+    }
+    if (!partText.empty()) {
+        static const std::regex part(R"((\d{1,12}),(\d{1,12}))");
+        std::smatch match;
+        if (!std::regex_match(partText, match, part) || options.partStatusPath.empty())
+            return BadValue("--part", partText, "FIRST,COUNT with --part-status");
+        options.partFirstFrame = std::stoll(match[1]);
+        options.partFrameCount = std::stoll(match[2]);
     }
     if (!options.shotTimesMs.empty() && !options.capturePath.empty()) {
         std::fprintf(stderr, "partyplace: --shot and --capture cannot be combined\n");

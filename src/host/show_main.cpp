@@ -152,6 +152,11 @@ int ShowMain(const Options& options) {
         settings.fromMs = options.fromMs;
         settings.toMs = options.toMs;
         settings.outputPath = options.capturePath;
+        settings.jobs = options.jobs;
+        settings.crf = options.crf;
+        settings.partFirstFrame = options.partFirstFrame;
+        settings.partFrameCount = options.partFrameCount;
+        settings.partStatusPath = options.partStatusPath;
         return CaptureVideo(settings);
     }
     const std::uint64_t deviceOpenTicks = OpenMusicStream();

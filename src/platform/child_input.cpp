@@ -1,5 +1,5 @@
-// Helper programs: the encoder that --capture streams frames into through a pipe, and the
-// muxer run after it.
+// Helper programs: the encoder that --capture streams frames into through a pipe, the muxer run
+// after it, and the parts of a capture run side by side (--jobs).
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -94,6 +94,26 @@ int ChildInput::Finish() {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+bool ChildInput::Ended(int& status) {
+    if (pid_ <= 0) return true;
+    int raw = 0;
+    pid_t done;
+    while ((done = waitpid(pid_, &raw, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (done == 0) return false;
+    pid_ = -1;
+    if (input_ >= 0) {
+        close(input_);
+        input_ = -1;
+    }
+    status = done > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return true;
+}
+
+void ChildInput::Interrupt() {
+    if (pid_ > 0) kill(pid_, SIGINT);
+}
+
 ChildInput::~ChildInput() { Finish(); }
 
 int RunProgram(const std::vector<std::string>& argv, const std::string& logPath) {
@@ -101,5 +121,23 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& logPath)
     if (!program.Start(argv, logPath)) return -1;
     return program.Finish();  // its input closes at once: it reads none
 }
+
+namespace {
+
+volatile sig_atomic_t interruptRequested = 0;
+
+void OnInterrupt(int) { interruptRequested = 1; }
+
+}  // namespace
+
+void WatchInterrupts() {
+    struct sigaction action = {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool InterruptRequested() { return interruptRequested != 0; }
 
 }  // namespace platform

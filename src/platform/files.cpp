@@ -1,5 +1,6 @@
 // Program folder, working directory and exclusive read-only files on POSIX: /proc/self/exe,
-// chdir/getcwd, and open + flock(LOCK_EX|LOCK_NB) so that a second reader of a held file fails.
+// chdir/getcwd, and open + flock(LOCK_EX|LOCK_NB) so that a second reader of a held file fails;
+// a held file is read whole with as few read() calls as its size allows.
 // Output folders and files are tried with mkdir and open before anything is written to them.
 #include <fcntl.h>
 #include <sys/file.h>
@@ -94,17 +95,29 @@ bool File::Close() {
     return result == 0;
 }
 
-std::size_t File::Read(void* destination, std::size_t count) {
-    if (fd_ < 0) return 0;
-    auto* bytes = static_cast<unsigned char*>(destination);
+bool File::ReadToEnd(std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (fd_ < 0) return false;
+    // The size is only a hint (the file may change under a reader that does not hold it): one
+    // byte more than it says, so that a file of the expected size takes one read() for its bytes
+    // and one more that reports the end.
+    struct stat status {};
+    std::size_t capacity = 4096;
+    if (fstat(fd_, &status) == 0 && status.st_size > 0) {
+        capacity = static_cast<std::size_t>(status.st_size) + 1;
+    }
+    bytes.resize(capacity);
     std::size_t done = 0;
-    while (done < count) {
-        const ssize_t got = read(fd_, bytes + done, count - done);
+    for (;;) {
+        if (done == bytes.size()) bytes.resize(bytes.size() * 2);
+        const ssize_t got = read(fd_, bytes.data() + done, bytes.size() - done);
         if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) break;
+        if (got <= 0) {
+            bytes.resize(done);
+            return got == 0;
+        }
         done += static_cast<std::size_t>(got);
     }
-    return done;
 }
 
 }  // namespace platform

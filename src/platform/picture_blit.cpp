@@ -2,6 +2,11 @@
 // window keeps everything drawn so far; each blit stretches into it and shows the whole canvas
 // with glDrawPixels on the window's own framebuffer, then swaps. Every piece of GL state touched
 // is saved first and restored after, so the show never sees the loading screen.
+// Whole frames, not just the blit's rectangle: after a swap the back buffer's content is
+// undefined (a copy, an exchange, or a third buffer of the driver or compositor), and the front
+// buffer cannot be read back reliably under a compositor either, so only a frame drawn whole
+// from our own memory is sure to show what was drawn before. Callers keep it cheap by blitting
+// only when the picture changes.
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <SDL.h>

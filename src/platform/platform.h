@@ -37,7 +37,8 @@ std::string WorkingDirectory();
 // ---- files ----------------------------------------------------------------------------------
 
 // A read-only file held exclusively: while one File holds a path, opening it with another File
-// fails (flock LOCK_EX|LOCK_NB). Not copyable; closes on destruction.
+// fails (flock LOCK_EX|LOCK_NB). The hold lasts until Close, however much has been read. Not
+// copyable; closes on destruction.
 class File {
   public:
     File() = default;
@@ -48,8 +49,10 @@ class File {
     bool Open(const char* path);  // closes any held file first
     bool Close();                 // false when nothing was open
     bool IsOpen() const { return fd_ >= 0; }
-    // Reads up to count bytes; returns how many were read (fewer at the end of the file).
-    std::size_t Read(void* destination, std::size_t count);
+    // Reads from the current position to the end of the file into bytes, which it replaces (a
+    // file of the size it had when opened takes one read() for all its bytes). False when
+    // nothing is open or the system reports an error; bytes then holds what was read before it.
+    bool ReadToEnd(std::vector<std::uint8_t>& bytes);
 
   private:
     int fd_ = -1;
@@ -121,9 +124,23 @@ class OffscreenTarget {
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-    bool Create(int width, int height);
+    // pixelBuffers false keeps every read synchronous (the tests compare both ways).
+    bool Create(int width, int height, bool pixelBuffers = true);
     // Reads the whole target as RGB rows, top row first.
     void ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const;
+
+    // Read-back with up to kReadsInFlight pictures in flight: StartRead hands the current picture
+    // to one of the pixel buffer objects and returns while the driver still renders and copies
+    // it; FinishRead waits for the oldest read started and gives its RGB rows, top row first.
+    // Without pixel buffer objects (GL_ARB_pixel_buffer_object) StartRead reads at once into
+    // memory, so the same pictures come out in the same order either way. StartRead needs a free
+    // slot (ReadsPending() < kReadsInFlight); FinishRead returns false when none is pending or
+    // the buffer could not be mapped.
+    static constexpr int kReadsInFlight = 2;
+    void StartRead();
+    bool FinishRead(std::vector<std::uint8_t>& rgbTopDown);
+    int ReadsPending() const { return pending_; }
+    bool UsesPixelBuffers() const { return pixelBuffers_[0] != 0; }
 
   private:
     unsigned framebuffer_ = 0;
@@ -131,6 +148,11 @@ class OffscreenTarget {
     unsigned depth_ = 0;
     int width_ = 0;
     int height_ = 0;
+    unsigned pixelBuffers_[kReadsInFlight] = {};
+    // Without pixel buffers: the pictures read at once, waiting for FinishRead.
+    std::vector<std::uint8_t> readSlots_[kReadsInFlight];
+    int oldest_ = 0;   // slot of the oldest read pending
+    int pending_ = 0;  // reads started and not yet finished
 };
 
 // ---- events ---------------------------------------------------------------------------------
@@ -198,6 +220,11 @@ class ChildInput {
     bool Write(const void* bytes, std::size_t count);
     // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
     int Finish();
+    // Without waiting: true once the program has ended, with status set as Finish would.
+    bool Ended(int& status);
+    // Asks the program to stop as a Ctrl-C would (SIGINT); it is in a group of its own, so the
+    // terminal's Ctrl-C does not reach it.
+    void Interrupt();
 
   private:
     int pid_ = -1;
@@ -207,6 +234,11 @@ class ChildInput {
 // Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
 // exit status, or -1 when it could not be started or did not exit normally.
 int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
+
+// For a process that runs no window (which would turn them into a close request): from this
+// call on, Ctrl-C and SIGTERM only raise a flag that InterruptRequested reads.
+void WatchInterrupts();
+bool InterruptRequested();
 
 // ---- loading-screen pictures ----------------------------------------------------------------
 

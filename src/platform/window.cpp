@@ -5,6 +5,7 @@
 #include <SDL_opengl.h>
 #include <SDL_opengl_glext.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/platform.h"
@@ -217,9 +218,57 @@ struct FramebufferCalls {
 
 FramebufferCalls fbo;
 
+// Buffer objects (GL 1.5, or GL_ARB_vertex_buffer_object) used as pixel pack buffers.
+struct PixelBufferCalls {
+    PFNGLGENBUFFERSARBPROC genBuffers = nullptr;
+    PFNGLDELETEBUFFERSARBPROC deleteBuffers = nullptr;
+    PFNGLBINDBUFFERARBPROC bindBuffer = nullptr;
+    PFNGLBUFFERDATAARBPROC bufferData = nullptr;
+    PFNGLMAPBUFFERARBPROC mapBuffer = nullptr;
+    PFNGLUNMAPBUFFERARBPROC unmapBuffer = nullptr;
+
+    bool Load() {
+        if (genBuffers) return true;
+        if (!SDL_GL_ExtensionSupported("GL_ARB_pixel_buffer_object") ||
+            !SDL_GL_ExtensionSupported("GL_ARB_vertex_buffer_object")) {
+            return false;
+        }
+        genBuffers =
+            reinterpret_cast<PFNGLGENBUFFERSARBPROC>(SDL_GL_GetProcAddress("glGenBuffersARB"));
+        deleteBuffers = reinterpret_cast<PFNGLDELETEBUFFERSARBPROC>(
+            SDL_GL_GetProcAddress("glDeleteBuffersARB"));
+        bindBuffer =
+            reinterpret_cast<PFNGLBINDBUFFERARBPROC>(SDL_GL_GetProcAddress("glBindBufferARB"));
+        bufferData =
+            reinterpret_cast<PFNGLBUFFERDATAARBPROC>(SDL_GL_GetProcAddress("glBufferDataARB"));
+        mapBuffer =
+            reinterpret_cast<PFNGLMAPBUFFERARBPROC>(SDL_GL_GetProcAddress("glMapBufferARB"));
+        unmapBuffer =
+            reinterpret_cast<PFNGLUNMAPBUFFERARBPROC>(SDL_GL_GetProcAddress("glUnmapBufferARB"));
+        const bool complete =
+            genBuffers && deleteBuffers && bindBuffer && bufferData && mapBuffer && unmapBuffer;
+        if (!complete) genBuffers = nullptr;
+        return complete;
+    }
+};
+
+PixelBufferCalls pbo;
+
+// GL's rows run bottom to top; ours top to bottom.
+void CopyRowsFlipped(const std::uint8_t* bottomUp, std::size_t rowBytes, int height,
+                     std::vector<std::uint8_t>& topDown) {
+    topDown.resize(rowBytes * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* from = bottomUp + rowBytes * static_cast<std::size_t>(row);
+        std::copy(from, from + rowBytes,
+                  topDown.begin() + static_cast<std::ptrdiff_t>(
+                                        rowBytes * static_cast<std::size_t>(height - 1 - row)));
+    }
+}
+
 }  // namespace
 
-bool OffscreenTarget::Create(int width, int height) {
+bool OffscreenTarget::Create(int width, int height, bool pixelBuffers) {
     if (!context || !fbo.Load()) return false;
     width_ = width;
     height_ = height;
@@ -237,6 +286,15 @@ bool OffscreenTarget::Create(int width, int height) {
     fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
                                 depth_);
     fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
+    if (pixelBuffers && pbo.Load()) {
+        const auto bytes = static_cast<GLsizeiptrARB>(width) * height * 3;
+        pbo.genBuffers(kReadsInFlight, pixelBuffers_);
+        for (const unsigned buffer : pixelBuffers_) {
+            pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, buffer);
+            pbo.bufferData(GL_PIXEL_PACK_BUFFER_ARB, bytes, nullptr, GL_STREAM_READ_ARB);
+        }
+        pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+    }
     return fbo.checkFramebufferStatus(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
@@ -245,17 +303,50 @@ void OffscreenTarget::ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const {
     std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    rgbTopDown.resize(bottomUp.size());
-    for (int row = 0; row < height_; ++row) {
-        const std::uint8_t* from = bottomUp.data() + rowBytes * static_cast<std::size_t>(row);
-        std::copy(from, from + rowBytes,
-                  rgbTopDown.begin() + static_cast<std::ptrdiff_t>(
-                                           rowBytes * static_cast<std::size_t>(height_ - 1 - row)));
+    CopyRowsFlipped(bottomUp.data(), rowBytes, height_, rgbTopDown);
+}
+
+void OffscreenTarget::StartRead() {
+    if (pending_ >= kReadsInFlight) return;
+    const int slot = (oldest_ + pending_) % kReadsInFlight;
+    ++pending_;
+    if (!UsesPixelBuffers()) {
+        ReadPixels(readSlots_[slot]);
+        return;
     }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, pixelBuffers_[slot]);
+    // With a pack buffer bound the last argument is an offset into it, and the call only queues
+    // the copy.
+    glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+}
+
+bool OffscreenTarget::FinishRead(std::vector<std::uint8_t>& rgbTopDown) {
+    if (pending_ == 0) return false;
+    const int slot = oldest_;
+    oldest_ = (oldest_ + 1) % kReadsInFlight;
+    --pending_;
+    if (!UsesPixelBuffers()) {
+        rgbTopDown.swap(readSlots_[slot]);
+        return true;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
+    pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, pixelBuffers_[slot]);
+    // Waits for this read only; the next one may still be in the driver's hands.
+    const void* mapped = pbo.mapBuffer(GL_PIXEL_PACK_BUFFER_ARB, GL_READ_ONLY_ARB);
+    const bool readable = mapped != nullptr;
+    if (readable) {
+        CopyRowsFlipped(static_cast<const std::uint8_t*>(mapped), rowBytes, height_, rgbTopDown);
+        pbo.unmapBuffer(GL_PIXEL_PACK_BUFFER_ARB);
+    }
+    pbo.bindBuffer(GL_PIXEL_PACK_BUFFER_ARB, 0);
+    return readable;
 }
 
 OffscreenTarget::~OffscreenTarget() {
     if (!framebuffer_ || !context) return;
+    if (UsesPixelBuffers()) pbo.deleteBuffers(kReadsInFlight, pixelBuffers_);
     fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     fbo.deleteRenderbuffers(1, &depth_);
     fbo.deleteRenderbuffers(1, &colour_);

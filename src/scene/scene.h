@@ -1,8 +1,9 @@
 // A loaded .sgo scene: a forest of animated nodes and the materials their meshes use.
 // Lifecycle: Load once with a current GL context (parse, textures, display lists), then Draw
-// every frame; nothing changes afterwards. Parse alone reads the records without GL (content
-// checks, fuzzing). Problems in a file are named once each through Warn("scene", path, ...);
-// what was read completely is kept, and nothing is read or written outside the records.
+// every frame; nothing but the culling switch changes afterwards. Parse alone reads the records
+// without GL (content checks, fuzzing). Problems in a file are named once each through
+// Warn("scene", path, ...); what was read completely is kept, and nothing is read or written
+// outside the records.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,10 @@ class Scene {
 
     std::vector<SceneNode> roots;
     std::vector<Material> materials;
+    // Draw leaves out what cannot reach a pixel (meshes outside the view, the hidden side of
+    // closed meshes) and draws near meshes first. Off, it draws every face in the file's
+    // order, as a reference to compare with.
+    bool culling = true;
 
     std::uint16_t rootCount() const { return static_cast<std::uint16_t>(roots.size()); }
     std::uint16_t materialCount() const { return static_cast<std::uint16_t>(materials.size()); }
@@ -41,5 +46,14 @@ class Scene {
     // Points every mesh in the subtree at materials[materialIndex]; an index of 0xFFFF or one
     // beyond the materials leaves the mesh without material. Returns how many were beyond.
     std::uint32_t ResolveMaterials(SceneNode& node);
-    void Draw(float sceneMs) const;
+    // Draws every root at sceneMs under the current projection and modelview. With culling, a
+    // mesh whose box lies outside the view only sets up its texturing, and a closed mesh is
+    // drawn with face culling on unless the view forbids it (ViewVolume::AllowsFaceCulling).
+    // Where the depth test keeps the nearest surface and nothing is blended, the meshes are
+    // drawn nearest first, each with the matrix its node gives it; two meshes change places
+    // only when their depths cannot meet. Afterwards texturing is as the file's last mesh set
+    // it, and the modelview is the caller's. Face culling, the cull face and the front face are
+    // left at the GL defaults (the show's state) when they were; with face culling already on,
+    // closed meshes are drawn like others.
+    SceneDrawCounts Draw(float sceneMs) const;
 };

@@ -11,7 +11,6 @@
 #include "scene/mesh.h"
 
 class BinaryReader;
-
 // What reading found wrong beyond a short file; Scene::Parse turns each kind into one warning.
 struct SceneReadReport {
     bool depthCut = false;           // nodes deeper than the limit were read and dropped
@@ -36,7 +35,8 @@ class SceneNode {
     // children are read but not kept. False when the file ended inside the record or its
     // subtree: the node is then incomplete and its caller drops it.
     bool Read(BinaryReader& reader, std::uint32_t depthLimit, SceneReadReport& report);
+    // MeasureShape and BuildList for every mesh of the subtree.
     void BuildLists();
     // sceneMs: milliseconds on the time axis of the scene's keys.
-    void Draw(float sceneMs) const;
+    void Draw(float sceneMs, SceneDrawPass& pass) const;
 };

@@ -1,5 +1,5 @@
 // Cost of loading picture sequences: 440 frames of 256 x 256 JPEG (the show's four sequences
-// together) loaded as mipmapped textures, against DevIL decoding the same files alone and
+// together) loaded as textures, against DevIL decoding the same files alone and
 // against decoding into our own buffer. Needs a display (run under xvfb-run).
 #include <GL/gl.h>
 #include <IL/il.h>

@@ -1,13 +1,16 @@
 // --capture end to end: the video's streams as ffprobe sees them, the music starting on the
-// frame where the show starts it, and an interrupted capture ending its sound with its last
-// frame. The music is a plain tone made with ffmpeg, so the test does not depend on the forged
-// data.
+// frame where the show starts it, an interrupted capture ending its sound with its last frame,
+// and a capture in parts (--jobs) joined into the very frames of a one-process capture. The music
+// is a plain tone made with ffmpeg, so most tests do not depend on the forged data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -85,7 +88,133 @@ int FirstDarkFrame(const std::string& video) {
     return -1;
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> FilesIn(const fs::path& folder) {
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// Per video frame, in order: its time in seconds and whether it is a key frame.
+struct FrameEntry {
+    double seconds;
+    bool key;
+};
+std::vector<FrameEntry> VideoFrames(const std::string& video) {
+    std::stringstream lines(CommandOutput(
+        "ffprobe -v error -select_streams v:0 -show_entries frame=pts_time,key_frame -of "
+        "csv=p=0 '" +
+        video + "'"));
+    std::vector<FrameEntry> frames;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t comma = line.find(',');
+        if (comma == std::string::npos) continue;
+        frames.push_back({std::stod(line.substr(comma + 1)), line.substr(0, comma) == "1"});
+    }
+    return frames;
+}
+
 }  // namespace
+
+TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
+    // The forged show, 1.5 s across the start of routine 2 at 55 s: the pictures change from
+    // frame to frame. Lossless (--crf 0), so that decoded frames are the rendered ones and two
+    // captures of the same frames decode to the same bytes, wherever their key frames fall.
+    const fs::path folder = MakeTempFolder("capture_jobs");
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
+    constexpr int kFps = 30;
+    constexpr int kFrames = 45;
+    constexpr int kWidth = 160;
+    constexpr int kHeight = 120;
+    const auto capture = [&](int jobs) {
+        const fs::path video = folder / ("jobs" + std::to_string(jobs)) / "show.mp4";
+        std::string log;
+        EXPECT_EQ(RunCapture(folder,
+                             {"--capture", video.string(), "--from", "54500", "--to", "56000",
+                              "--fps", std::to_string(kFps), "--size",
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--crf", "0",
+                              "--jobs", std::to_string(jobs)},
+                             &log),
+                  0)
+            << log;
+        return video.string();
+    };
+    const std::string one = capture(1);
+    const std::vector<std::uint8_t> reference = Decoded(one, "-an -f rawvideo -pix_fmt rgb24");
+    constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
+    ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
+    const std::string counted =
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+        "stream=nb_read_frames -of csv=p=0 '";
+    ASSERT_EQ(CommandOutput(counted + one + "'"), std::to_string(kFrames));
+
+    struct Case {
+        int jobs;
+        std::vector<int> joins;  // the first frame of each part after the first
+    } cases[] = {{2, {22}}, {3, {15, 30}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.jobs) + " jobs");
+        const std::string parts = capture(c.jobs);
+        EXPECT_EQ(CommandOutput(counted + parts + "'"), std::to_string(kFrames));
+        // Timestamps run on across the joins, and each part begins with a key frame.
+        const std::vector<FrameEntry> frames = VideoFrames(parts);
+        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+        for (int i = 0; i < kFrames; ++i) {
+            EXPECT_NEAR(frames[i].seconds, static_cast<double>(i) / kFps, 1e-4) << "frame " << i;
+        }
+        for (const int join : c.joins) EXPECT_TRUE(frames[join].key) << "frame " << join;
+        // The frames on both sides of every join, and all the others, as the one process made them.
+        const std::vector<std::uint8_t> joined = Decoded(parts, "-an -f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(joined.size(), reference.size());
+        for (const int join : c.joins) {
+            for (const int frame : {join - 1, join}) {
+                const auto at = static_cast<std::ptrdiff_t>(frame * kFrameBytes);
+                EXPECT_TRUE(std::equal(joined.begin() + at, joined.begin() + at + kFrameBytes,
+                                       reference.begin() + at))
+                    << "frame " << frame << " at the join";
+            }
+        }
+        EXPECT_TRUE(joined == reference) << "a frame away from the joins differs";
+        EXPECT_NE(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries "
+                                "stream=codec_type -of csv=p=0 '" +
+                                parts + "'"),
+                  "")
+            << "the music is muxed in";
+        // The parts and their logs are gone.
+        EXPECT_EQ(FilesIn(fs::path(parts).parent_path()), std::vector<std::string>{"show.mp4"});
+    }
+    // The frames differ at the joins: a test of joins between equal frames would prove little.
+    EXPECT_FALSE(std::equal(reference.begin() + 21 * kFrameBytes,
+                            reference.begin() + 22 * kFrameBytes,
+                            reference.begin() + 22 * kFrameBytes));
+    fs::remove_all(folder);
+}
+
+TEST(CaptureTest, AFailingPartEndsTheCaptureAndLeavesNothingBehind) {
+    const fs::path folder = ToneShow();
+    // An ffmpeg that refuses to encode the second part and is the real one otherwise.
+    const std::string ffmpeg = CommandOutput("command -v ffmpeg");
+    ASSERT_FALSE(ffmpeg.empty());
+    fs::create_directories(folder / "bin");
+    const fs::path fake = folder / "bin/ffmpeg";
+    std::ofstream(fake) << "#!/bin/sh\ncase \"$*\" in *part2.mp4*) echo 'disk full' >&2; "
+                           "exit 1;; esac\nexec "
+                        << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
+    fs::permissions(fake, fs::perms::owner_all);
+    const fs::path out = folder / "videos";
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--capture", (out / "show.mp4").string(), "--to", "3000", "--fps", "30",
+                       "--size", "160x120", "--jobs", "3"},
+                      {"PATH=" + (folder / "bin").string() + ":/usr/bin:/bin"}, folder);
+    EXPECT_EQ(show.Wait(std::chrono::seconds(120)), 1) << show.Output();
+    EXPECT_NE(show.Output().find("part 2 of 3"), std::string::npos) << show.Output();
+    EXPECT_NE(show.Output().find("disk full"), std::string::npos) << show.Output();
+    EXPECT_EQ(FilesIn(out), std::vector<std::string>{}) << "partial files are removed";
+    fs::remove_all(folder);
+}
 
 TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
     const fs::path folder = ToneShow();
@@ -161,34 +290,45 @@ TEST(CaptureTest, MissingEncoderIsNamedWithThePackageToInstall) {
 
 TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
     const fs::path folder = ToneShow(308);  // music as long as the show, wherever the cut falls
-    const std::string video = (folder / "cut.mp4").string();
-    ChildProcess show((folder / "partyplace").string(),
-                      {"--capture", video, "--fps", "30", "--size", "160x120"}, {}, folder);
-    // Wait until frames are being written, then press Ctrl-C.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (show.Output().find("capture: frame") == std::string::npos &&
-           std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // One process, and parts: the second part is still running (or not yet started) when the
+    // first is cut, so only the first part's frames are kept.
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string(jobs) + " jobs");
+        const fs::path out = folder / ("jobs" + std::string(jobs));
+        const std::string video = (out / "cut.mp4").string();
+        ChildProcess show((folder / "partyplace").string(),
+                          {"--capture", video, "--fps", "30", "--size", "160x120", "--jobs", jobs},
+                          {}, folder);
+        // Wait until frames are being written, then press Ctrl-C.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (show.Output().find("capture: frame") == std::string::npos &&
+               std::chrono::steady_clock::now() < end) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        kill(show.Pid(), SIGINT);
+        EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 130) << show.Output();
+        const std::string frames = CommandOutput(
+            "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+            "stream=nb_read_frames -of csv=p=0 '" +
+            video + "'");
+        ASSERT_FALSE(frames.empty()) << "not playable";
+        EXPECT_GT(std::stoi(frames), 0);
+        EXPECT_LT(std::stoi(frames), 308 * 30);
+        EXPECT_NE(show.Output().find("holds the " + frames + " frames written"), std::string::npos)
+            << show.Output();
+        // The sound ends with the last frame: no encoding of the rest of the music after the
+        // signal.
+        const double videoSeconds = std::stoi(frames) / 30.0;
+        const std::string audio = CommandOutput(
+            "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" +
+            video + "'");
+        const std::string file = CommandOutput(
+            "ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'");
+        ASSERT_FALSE(audio.empty()) << "no sound";
+        EXPECT_NEAR(std::stod(audio), videoSeconds, 2 / 30.0) << "sound";
+        EXPECT_NEAR(std::stod(file), videoSeconds, 2 / 30.0) << "file";
+        EXPECT_EQ(FilesIn(out), std::vector<std::string>{"cut.mp4"});
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    kill(show.Pid(), SIGINT);
-    EXPECT_EQ(show.Wait(std::chrono::seconds(60)), 130) << show.Output();
-    const std::string frames = CommandOutput(
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
-        "-of csv=p=0 '" +
-        video + "'");
-    ASSERT_FALSE(frames.empty()) << "not playable";
-    EXPECT_GT(std::stoi(frames), 0);
-    EXPECT_LT(std::stoi(frames), 308 * 30);
-    // The sound ends with the last frame: no encoding of the rest of the music after the signal.
-    const double videoSeconds = std::stoi(frames) / 30.0;
-    const std::string audio = CommandOutput(
-        "ffprobe -v error -select_streams a:0 -show_entries stream=duration -of csv=p=0 '" + video +
-        "'");
-    const std::string file =
-        CommandOutput("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + video + "'");
-    ASSERT_FALSE(audio.empty()) << "no sound";
-    EXPECT_NEAR(std::stod(audio), videoSeconds, 2 / 30.0) << "sound";
-    EXPECT_NEAR(std::stod(file), videoSeconds, 2 / 30.0) << "file";
     fs::remove_all(folder);
 }

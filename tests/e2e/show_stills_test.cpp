@@ -270,6 +270,10 @@ TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamedOnce) {
         }
         EXPECT_EQ(times, 1) << named << " in:\n" << log.substr(0, 2000);
     }
+    // Nobody sees an off-screen run's window, so it has no loading screen to read pictures for.
+    for (const std::string unread : {"loader_back.jpg", "data/2d/prct"}) {
+        EXPECT_EQ(log.find(unread), std::string::npos) << unread << " in:\n" << log.substr(0, 2000);
+    }
     std::istringstream lines(log);
     std::set<std::string> warnings;
     for (std::string line; std::getline(lines, line);) {

@@ -6,7 +6,8 @@
 // every run over it must end normally without a sanitizer report: --shot, when it reads the
 // file, writes every still, and those of the routines and titles that do not draw with the file
 // equal the clean ones byte for byte; --check reads everything; the mode dialog shows the dialog
-// picture. The file must be named by the runs that read it. One more run plays the real window
+// picture; a windowed run shows the loading screen's pictures (off-screen runs have no loading
+// screen). The file must be named by the runs that read it. One more run plays the real window
 // loop with the music. Windows open on an X server of the test's own.
 // CTest runs the sanitized build and the clean run as fixtures, then every case as a test of its
 // own (tests/CMakeLists.txt).
@@ -102,6 +103,7 @@ enum Use : unsigned {
     kReadByShot = 1,       // --shot reads it, so its warning must name it
     kSeenWhenMissing = 2,  // missing, it changes at least one still of its routines or titles
     kInDialog = 4,         // the mode dialog shows it
+    kOnLoadingScreen = 8,  // a run in a window shows it while loading (--shot never reads it)
 };
 
 struct FileKind {
@@ -127,8 +129,8 @@ const std::vector<FileKind>& Kinds() {
     static const std::vector<FileKind> kinds = {
         {"Music", kMusicPath, {}, {}, 0},
         {"DialogPicture", kDialogPicturePath, {}, {}, kInDialog},
-        {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kReadByShot},
-        {"ProgressPicture", ProgressPicturePath(0), {}, {}, kReadByShot},
+        {"LoadingBackground", kLoadingBackgroundPath, {}, {}, kOnLoadingScreen},
+        {"ProgressPicture", ProgressPicturePath(0), {}, {}, kOnLoadingScreen},
         {"OpeningPicture",
          OpeningPictureSource.path,
          {FindRoutine(RoutineKind::kOpeningPicture)},
@@ -252,10 +254,15 @@ bool HasSanitizerReport(const std::string& log) {
 }
 
 // Leak checking with the library suppressions; the libraries stay loaded until the leak check.
+// The runtime's __tls_get_addr hook is off: with this glibc it takes a dynamic TLS block that
+// happens to start 16 bytes into a page for an old glibc's header, reads a bogus range from it,
+// and the leak check's tracer then dies scanning it (whether it happens depends on the memory
+// layout, down to the length of the program's path). Dynamic TLS is not scanned without it.
 // extra: more variables; DISPLAY is emptied unless given, so off-screen runs use no X server.
 std::vector<std::string> SanitizerEnvironment(std::vector<std::string> extra = {}) {
     std::vector<std::string> environment = {
-        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99:verify_asan_link_order=0",
+        "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=99:verify_asan_link_order=0:"
+        "intercept_tls_get_addr=0",
         std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") +
             PARTYPLACE_LSAN_SUPPRESSIONS,
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:exitcode=98",
@@ -455,22 +462,25 @@ void CheckContentCheck(const Target& target, const fs::path& folder) {
         << check.log.substr(0, 4000);
 }
 
-// The mode dialog draws the picture on an X server of the case's own; Escape cancels it and
-// ends the program.
-void CheckDialog(const Target& target, const fs::path& folder) {
+// The program with args on an X server of the case's own, ended by a tap of Escape once its
+// window is up: without args the mode dialog draws the dialog picture and Escape cancels it; with
+// --windowed the loading screen draws its pictures and Escape, pressed during loading, ends the
+// show once loading is done, before the first frame.
+void CheckWindowRun(const Target& target, const fs::path& folder,
+                    const std::vector<std::string>& args) {
     const PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << display.Log();
-    ChildProcess dialog(
-        (folder / "partyplace").string(), {},
+    ChildProcess run(
+        (folder / "partyplace").string(), args,
         SanitizerEnvironment({display.Variable(), "SDL_AUDIODRIVER=disk",
                               "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()}),
         folder);
-    const std::string window = display.WaitForWindowOf(dialog.Pid(), std::chrono::seconds(60));
-    EXPECT_FALSE(window.empty()) << "no dialog on " << display.Name() << ":\n"
-                                 << dialog.Output().substr(0, 4000) << display.Log();
+    const std::string window = display.WaitForWindowOf(run.Pid(), std::chrono::seconds(60));
+    EXPECT_FALSE(window.empty()) << "no window on " << display.Name() << ":\n"
+                                 << run.Output().substr(0, 4000) << display.Log();
     if (!window.empty()) display.Run("xdotool windowfocus --sync " + window + " key Escape");
-    EXPECT_EQ(dialog.Wait(std::chrono::seconds(60)), 0) << dialog.Output().substr(0, 6000);
-    const std::string log = dialog.Output();
+    EXPECT_EQ(run.Wait(std::chrono::seconds(120)), 0) << run.Output().substr(0, 6000);
+    const std::string log = run.Output();
     EXPECT_FALSE(HasSanitizerReport(log)) << log.substr(0, 6000);
     const std::string fileName = fs::path(target.file).filename().string();
     EXPECT_NE(log.find(fileName), std::string::npos) << fileName << " not named in:\n"
@@ -493,7 +503,8 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
 
     if ((kind.uses & kReadByShot) != 0) CheckStills(kind, *target, damage, folder);
     CheckContentCheck(*target, folder);
-    if ((kind.uses & kInDialog) != 0) CheckDialog(*target, folder);
+    if ((kind.uses & kInDialog) != 0) CheckWindowRun(*target, folder, {});
+    if ((kind.uses & kOnLoadingScreen) != 0) CheckWindowRun(*target, folder, {"--windowed"});
 
     if (!HasFailure()) fs::remove_all(folder);
 }

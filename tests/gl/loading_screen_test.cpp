@@ -112,6 +112,24 @@ void ExpectNear(const std::array<int, 3>& actual, const std::array<int, 3>& expe
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], 6) << what << " channel " << i;
 }
 
+// Fills the window's back buffer with one colour, so that a pixel read back later tells whether
+// a blit has drawn since.
+void PaintWindowBackBuffer(float r, float g, float b) {
+    const auto bind = reinterpret_cast<PFNGLBINDFRAMEBUFFEREXTPROC>(
+        SDL_GL_GetProcAddress("glBindFramebufferEXT"));
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING_EXT, &previous);
+    bind(GL_FRAMEBUFFER_EXT, 0);
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDrawBuffer(GL_BACK);
+    glClearColor(r, g, b, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glPopAttrib();
+    bind(GL_FRAMEBUFFER_EXT, previous);
+}
+
 class LoadingScreenTest : public GLTest {
   protected:
     void SetUp() override {
@@ -239,6 +257,47 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     glPopMatrix();
     glPopClientAttrib();
     glPopAttrib();
+}
+
+
+TEST_F(LoadingScreenTest, DrawsAWholeFrameAtEachStepThatBringsAnotherPictureAndAtNoOtherStep) {
+    // All 21 progress pictures, each in a grey of its own, over a background of one colour.
+    std::filesystem::create_directories(folder.Root() / "data/2d");
+    std::vector<std::uint8_t> background;
+    for (int i = 0; i < 32 * 24; ++i) background.insert(background.end(), {200, 90, 20});
+    ASSERT_TRUE(WriteTestPicture(folder.Path("data/2d/loader_back.jpg"), 32, 24, 3, background));
+    const auto grey = [](int picture) { return 40 + 10 * picture; };
+    for (int i = 0; i < 21; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "data/2d/prct%d.jpg", 2 * i);
+        ASSERT_TRUE(WriteTestPicture(folder.Path(name), 8, 8, 3,
+                                     std::vector<std::uint8_t>(8 * 8 * 3, grey(i))));
+    }
+    ASSERT_TRUE(platform::SetWorkingDirectory(folder.Root().string()));
+
+    // Before every step the back buffer turns magenta: a step that draws puts the whole loading
+    // screen back (background and progress picture), a step that does not leaves the magenta.
+    ResetHostState();
+    BeginLoadingScreen(0);
+    std::vector<int> drawingSteps;
+    for (int step = 0; step < 441; ++step) {
+        PaintWindowBackBuffer(1.0f, 0.0f, 1.0f);
+        AdvanceLoadingScreen();
+        const std::array<int, 3> backgroundPixel = WindowPixel(5, 60);
+        if (backgroundPixel == std::array<int, 3>{255, 0, 255}) {
+            ExpectNear(WindowPixel(31, 64 - 1 - 22), {255, 0, 255}, "undrawn step's progress");
+            continue;
+        }
+        drawingSteps.push_back(step);
+        ExpectNear(backgroundPixel, {200, 90, 20}, "background of a drawing step");
+        const int g = grey(ProgressPictureIndex(step));
+        ExpectNear(WindowPixel(31, 64 - 1 - 22), {g, g, g}, "progress picture of a drawing step");
+    }
+    EndLoadingScreen();
+    std::vector<int> expected;
+    for (int picture = 0; picture < 21; ++picture) expected.push_back(21 * picture);
+    EXPECT_EQ(drawingSteps, expected);
+    EXPECT_EQ(Host.ProgressCount, 441);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // Texture uploads read back through drawing: orientation, per-format uploads, tightly packed
-// rows, the fallback checker and the texture name's lifecycle.
+// rows, the same pixels as a mipmapped upload with fewer levels, the fallback checker and the
+// texture name's lifecycle.
 #include "assets/texture.h"
 
+#include <GL/glu.h>
+
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -118,6 +123,113 @@ TEST_F(TextureTest, EachPixelLayoutIsUploadedInItsOwnFormat) {
         glClear(GL_COLOR_BUFFER_BIT);
         DrawTexturedQuad(texture);
         ExpectNear(PixelAt(32, 32), c.blendedOverBlack);
+    }
+    EXPECT_TRUE(warnings.empty());
+}
+
+// Draws the texture with linear filtering onto the rectangle (x, y, width, height) of the target,
+// in pixels from the bottom-left, with texture coordinates from -0.25 to 1.25 (so the picture
+// repeats at the edges), and returns every pixel of the target.
+std::vector<std::uint8_t> DrawLinear(GLuint name, int x, int y, int width, int height,
+                                     const std::function<std::vector<std::uint8_t>()>& readAll) {
+    glClear(GL_COLOR_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 64, 0, 64, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    const float x0 = static_cast<float>(x), y0 = static_cast<float>(y);
+    const float x1 = x0 + static_cast<float>(width), y1 = y0 + static_cast<float>(height);
+    glBegin(GL_QUADS);
+    glTexCoord2f(-0.25f, -0.25f);
+    glVertex2f(x0, y0);
+    glTexCoord2f(1.25f, -0.25f);
+    glVertex2f(x1, y0);
+    glTexCoord2f(1.25f, 1.25f);
+    glVertex2f(x1, y1);
+    glTexCoord2f(-0.25f, 1.25f);
+    glVertex2f(x0, y1);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    return readAll();
+}
+
+TEST_F(TextureTest, SamplesExactlyAsTheMipmappedUploadDid) {
+    // Each picture is drawn twice, from Texture::Load and from what the loader used to upload
+    // (gluBuild2DMipmaps of the same rows, linear filters), and the two drawings must match to
+    // the last bit, shrunk and enlarged. Sides that are powers of two keep level 0 alone; the
+    // others must still be rescaled by GLU, which keeps its levels.
+    struct Case {
+        const char* name;
+        int width, height, channels;
+        struct {
+            int x, y, width, height;
+        } quad;  // where it is drawn on the 64 x 64 target, in pixels from the bottom left
+        bool levelZeroOnly;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"256x256 RGB shrunk four times",    256, 256, 3, {0, 0, 64, 64},  true},
+        {"256x128 RGB shrunk unevenly",      256, 128, 3, {5, 9, 37, 23},  true},
+        {"8x8 RGB enlarged eight times",     8,   8,   3, {0, 0, 64, 64},  true},
+        {"1024x64 RGB, a title's shape",     1024, 64, 3, {2, 20, 60, 12}, true},
+        {"64x64 grey enlarged",              64,  64,  1, {3, 3, 61, 58},  true},
+        {"32x32 RGBA shrunk",                32,  32,  4, {10, 10, 20, 20}, true},
+        {"96x96 RGB, rescaled by GLU",       96,  96,  3, {0, 0, 64, 64},  false},
+        {"3x5 RGB enlarged, rescaled by GLU", 3,  5,   3, {0, 0, 64, 64},  false},
+    };
+    // clang-format on
+    std::mt19937 random(15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Noise: any difference in the texels sampled shows in the pixels.
+        std::vector<std::uint8_t> topDown(static_cast<std::size_t>(c.width) * c.height *
+                                          c.channels);
+        for (std::uint8_t& byte : topDown) byte = static_cast<std::uint8_t>(random());
+        if (c.channels == 4) {
+            for (std::size_t i = 3; i < topDown.size(); i += 4) topDown[i] = 255;  // no blending
+        }
+        const std::string path = folder.Path(std::string("noise_") + c.name + ".png");
+        ASSERT_TRUE(WriteTestPicture(path, c.width, c.height, c.channels, topDown));
+
+        Texture texture;
+        texture.Load(path.c_str());
+        GLint levelOneWidth = -1;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 1, GL_TEXTURE_WIDTH, &levelOneWidth);
+        EXPECT_EQ(levelOneWidth == 0, c.levelZeroOnly) << "level 1 is " << levelOneWidth << " wide";
+
+        const std::size_t stride = static_cast<std::size_t>(c.width) * c.channels;
+        std::vector<std::uint8_t> bottomUp(topDown.size());
+        for (int row = 0; row < c.height; ++row) {
+            std::copy(topDown.begin() + row * stride, topDown.begin() + (row + 1) * stride,
+                      bottomUp.begin() + (c.height - 1 - row) * stride);
+        }
+        const GLenum formats[] = {0, GL_LUMINANCE, GL_LUMINANCE_ALPHA, GL_RGB, GL_RGBA};
+        GLuint mipmapped = 0;
+        glGenTextures(1, &mipmapped);
+        glBindTexture(GL_TEXTURE_2D, mipmapped);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gluBuild2DMipmaps(GL_TEXTURE_2D, c.channels, c.width, c.height, formats[c.channels],
+                          GL_UNSIGNED_BYTE, bottomUp.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+
+        const auto readAll = [this] { return ReadAll(); };
+        const auto& q = c.quad;
+        const std::vector<std::uint8_t> loaded =
+            DrawLinear(texture.name, q.x, q.y, q.width, q.height, readAll);
+        const std::vector<std::uint8_t> before =
+            DrawLinear(mipmapped, q.x, q.y, q.width, q.height, readAll);
+        glDeleteTextures(1, &mipmapped);
+        EXPECT_EQ(loaded, before);
+        // The comparison means something only if the picture was drawn at all.
+        EXPECT_NE(loaded, std::vector<std::uint8_t>(loaded.size(), 0));
     }
     EXPECT_TRUE(warnings.empty());
 }

@@ -1,5 +1,6 @@
-// BinaryReader: typed little-endian reads, open/close bookkeeping, exclusive holding, and what a
-// read past the end of the file yields.
+// BinaryReader: typed little-endian reads, open/close bookkeeping, exclusive holding (also once
+// the whole file is in memory), what a read past the end of the file yields, and counting the
+// bytes left.
 #include "assets/binary_reader.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST_F(BinaryReaderTest, ShortReadGivesTheRemainingBytesThenZeros) {
         {"three of four bytes", {0x11, 0x22, 0x33}, 0x00332211u},
         {"one of four bytes", {0xAB}, 0x000000ABu},
         {"empty file", {}, 0u},
+        {"two of four bytes", {0x5A, 0xA5}, 0x0000A55Au},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -104,6 +106,108 @@ TEST_F(BinaryReaderTest, OpenCloseBookkeeping) {
     EXPECT_FALSE(reader.Open(folder.Path("missing.bin").c_str()));
     EXPECT_FALSE(reader.Close());
     EXPECT_TRUE(other.Open(first.c_str()));
+}
+
+TEST_F(BinaryReaderTest, ReadsAcrossALargeFileGiveEveryByteInOrder) {
+    // Larger than any buffer a reader might read in pieces: each value must come from its own
+    // place in the file, the last ones included.
+    std::vector<std::uint8_t> bytes(70001);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<std::uint8_t>((i * 7 + i / 256) & 0xFF);
+    }
+    const std::string file = folder.Write("large.bin", bytes);
+    BinaryReader reader;
+    ASSERT_TRUE(reader.Open(file.c_str()));
+    std::size_t at = 0;
+    // U8, U16, U32 and a 5-byte block in turn: 12 bytes a round, so the end falls mid-round.
+    while (at + 12 <= bytes.size()) {
+        ASSERT_EQ(reader.ReadU8(), bytes[at]) << "at " << at;
+        ASSERT_EQ(reader.ReadU16(), bytes[at + 1] | (bytes[at + 2] << 8)) << "at " << at;
+        const std::uint32_t u32 = bytes[at + 3] | (bytes[at + 4] << 8) | (bytes[at + 5] << 16) |
+                                  (static_cast<std::uint32_t>(bytes[at + 6]) << 24);
+        ASSERT_EQ(reader.ReadU32(), u32) << "at " << at;
+        std::uint8_t block[5];
+        ASSERT_TRUE(reader.ReadBytes(block, 5));
+        ASSERT_EQ(std::vector<std::uint8_t>(block, block + 5),
+                  std::vector<std::uint8_t>(bytes.begin() + at + 7, bytes.begin() + at + 12));
+        at += 12;
+    }
+    EXPECT_FALSE(reader.RanShort());
+    const std::size_t left = bytes.size() - at;  // 5
+    std::uint8_t tail[8] = {};
+    EXPECT_FALSE(reader.ReadBytes(tail, 8));
+    EXPECT_EQ(std::vector<std::uint8_t>(tail, tail + left),
+              std::vector<std::uint8_t>(bytes.begin() + at, bytes.end()));
+    EXPECT_EQ(std::vector<std::uint8_t>(tail + left, tail + 8), std::vector<std::uint8_t>(3, 0));
+    EXPECT_TRUE(reader.RanShort());
+}
+
+TEST_F(BinaryReaderTest, CountRemainingBytesCountsFromWhereReadingStopped) {
+    struct Case {
+        const char* name;
+        std::size_t fileSize;
+        std::uint32_t readFirst;  // bytes read with ReadBytes before counting
+        std::uint64_t remaining;
+        bool ranShort;  // after the first read; counting leaves it as it was
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"nothing read",       10,    0,  10,   false},
+        {"part read",          10,    4,  6,    false},
+        {"all read",           10,    10, 0,    false},
+        {"read past the end",  10,    12, 0,    true},
+        {"empty file",         0,     0,  0,    false},
+        {"larger than a page", 10000, 1,  9999, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file =
+            folder.Write("count.bin", std::vector<std::uint8_t>(c.fileSize, 1));
+        BinaryReader reader;
+        ASSERT_TRUE(reader.Open(file.c_str()));
+        std::vector<std::uint8_t> first(c.readFirst);
+        reader.ReadBytes(first.data(), c.readFirst);
+        EXPECT_EQ(reader.CountRemainingBytes(), c.remaining);
+        EXPECT_EQ(reader.RanShort(), c.ranShort);
+        EXPECT_EQ(reader.CountRemainingBytes(), 0u) << "counting reads the rest";
+        EXPECT_EQ(reader.ReadU8(), 0u);
+        EXPECT_TRUE(reader.RanShort()) << "nothing is left after counting";
+    }
+    BinaryReader closed;
+    EXPECT_EQ(closed.CountRemainingBytes(), 0u);
+}
+
+TEST_F(BinaryReaderTest, FileStaysHeldUntilCloseWhateverHasBeenRead) {
+    // The reader has all the bytes after Open, but the file is still held: a second reader
+    // fails however far the first has got, and succeeds once it has closed.
+    struct Case {
+        const char* name;
+        void (*read)(BinaryReader&);
+    };
+    const Case cases[] = {
+        {"just opened", [](BinaryReader&) {}},
+        {"read to the last byte", [](BinaryReader& r) { r.ReadU32(); }},
+        {"read past the end",
+         [](BinaryReader& r) {
+             r.ReadU32();
+             r.ReadU32();
+         }},
+        {"counted the rest", [](BinaryReader& r) { r.CountRemainingBytes(); }},
+    };
+    const std::string file = folder.Write("held_long.bin", {1, 2, 3, 4});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BinaryReader holder;
+        ASSERT_TRUE(holder.Open(file.c_str()));
+        c.read(holder);
+        BinaryReader second;
+        EXPECT_FALSE(second.Open(file.c_str()));
+        EXPECT_EQ(second.ReadU8(), 0u) << "a refused reader has no bytes";
+        EXPECT_TRUE(holder.Close());
+        EXPECT_TRUE(second.Open(file.c_str()));
+        EXPECT_EQ(second.ReadU32(), 0x04030201u);
+    }
 }
 
 TEST_F(BinaryReaderTest, HeldFileCannotBeOpenedTwice) {

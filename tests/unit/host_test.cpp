@@ -207,6 +207,84 @@ TEST(CapturePlanTest, WritesTheFramesFromFromToTo) {
     }
 }
 
+TEST(CapturePlanTest, PartsCoverThePlanInOrderWithoutGapOrOverlap) {
+    struct Case {
+        CapturePlan plan;
+        int jobs;
+        std::vector<std::int64_t> sizes;  // of the parts, in order
+    } cases[] = {
+        {{0, 18480}, 1, {18480}}, {{0, 18480}, 2, {9240, 9240}},  {{1620, 60}, 4, {15, 15, 15, 15}},
+        {{7, 10}, 3, {3, 3, 4}},  {{100, 5}, 8, {1, 1, 1, 1, 1}},  // never an empty part
+        {{0, 1}, 2, {1}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<CapturePlan> parts = SplitCapture(c.plan, c.jobs);
+        std::vector<std::int64_t> sizes;
+        std::int64_t next = c.plan.firstFrame;
+        for (const CapturePlan& part : parts) {
+            EXPECT_EQ(part.firstFrame, next) << c.jobs << " jobs: a gap or an overlap";
+            next = part.firstFrame + part.frameCount;
+            sizes.push_back(part.frameCount);
+        }
+        EXPECT_EQ(next, c.plan.firstFrame + c.plan.frameCount) << c.jobs << " jobs";
+        EXPECT_EQ(sizes, c.sizes) << c.plan.frameCount << " frames in " << c.jobs << " jobs";
+    }
+}
+
+TEST(CapturePlanTest, DefaultJobsAreTheCoresWhenEveryPartIsLongEnough) {
+    struct Case {
+        std::int64_t frameCount;
+        int fps, cores, jobs;
+    } cases[] = {
+        {18480, 60, 1, 1},  // one core: one process
+        {18480, 60, 2, 2},
+        {18480, 60, 8, 8},                         // the whole show: every core
+        {18480, 60, 64, 15},                       // no part shorter than kMinPartSeconds
+        {2 * kMinPartSeconds * 60 - 1, 60, 4, 1},  // just short of two long-enough parts
+        {2 * kMinPartSeconds * 60, 60, 4, 2},
+        {120, 60, 8, 1},  // two seconds: loading would dominate
+        {100, 30, 0, 1},  // the core count unknown
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DefaultCaptureJobs(c.frameCount, c.fps, c.cores), c.jobs)
+            << c.frameCount << " frames at " << c.fps << " fps on " << c.cores << " cores";
+    }
+}
+
+TEST(CaptureOptionsTest, JobsQualityAndPartRunsAreCheckedAndKept) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> status;  // nothing: parsed, the show would run
+        int jobs, crf;
+        std::int64_t partFirst, partCount;
+    } cases[] = {
+        {{}, std::nullopt, 0, 18, -1, 0},
+        {{"--jobs", "3", "--crf", "0"}, std::nullopt, 3, 0, -1, 0},
+        {{"--jobs", "0"}, 2, 0, 18, -1, 0},
+        {{"--crf", "52"}, 2, 0, 18, -1, 0},
+        {{"--part", "1620,15", "--part-status", "/tmp/s"}, std::nullopt, 0, 18, 1620, 15},
+        {{"--part", "1620", "--part-status", "/tmp/s"}, 2, 0, 18, -1, 0},
+        {{"--part", "1620,15"}, 2, 0, 18, -1, 0},  // a part run always reports its status
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> store{"partyplace", "--capture", "/tmp/x.mp4"};
+        store.insert(store.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : store) argv.push_back(arg.data());
+        Options options;
+        const std::string line = ::testing::PrintToString(c.args);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), c.status)
+            << line;
+        testing::internal::GetCapturedStderr();
+        if (c.status) continue;
+        EXPECT_EQ(options.jobs, c.jobs) << line;
+        EXPECT_EQ(options.crf, c.crf) << line;
+        EXPECT_EQ(options.partFirstFrame, c.partFirst) << line;
+        EXPECT_EQ(options.partFrameCount, c.partCount) << line;
+    }
+}
+
 TEST(CapturePlanTest, MusicStartsOnTheFrameTheRunStartedIt) {
     struct Case {
         std::int64_t musicStartFrame, firstFrame, framesWritten;
