@@ -224,6 +224,18 @@ EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmp
     return run;
 }
 
+// The last words of a capture whose file is complete: its path, or for an interrupted run how
+// many frames it holds. Returns the capture's exit status.
+int ReportCapturedFile(const CaptureSettings& settings, const EncodedRun& run) {
+    if (run.status == kInterruptedStatus) {
+        std::fprintf(stderr, "capture: interrupted; %s holds the %lld frames written\n",
+                     settings.outputPath.c_str(), static_cast<long long>(run.written));
+        return run.status;
+    }
+    std::printf("%s\n", settings.outputPath.c_str());
+    return 0;
+}
+
 // The second pass and the last words of a capture whose frames are all encoded: videoInput holds
 // `written` frames from the plan's first.
 int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
@@ -244,13 +256,7 @@ int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
         return 1;
     }
     RemoveFile(log);
-    if (run.status == kInterruptedStatus) {
-        std::fprintf(stderr, "capture: interrupted; %s holds the %lld frames written\n",
-                     settings.outputPath.c_str(), static_cast<long long>(run.written));
-        return run.status;
-    }
-    std::printf("%s\n", settings.outputPath.c_str());
-    return 0;
+    return ReportCapturedFile(settings, run);
 }
 
 // A part of a capture run by the program started again: its frames, files and process.
@@ -500,13 +506,7 @@ int CaptureVideo(const CaptureSettings& settings) {
     }
     if (music.empty()) {
         RemoveFile(log);
-        if (run.status == kInterruptedStatus) {
-            std::fprintf(stderr, "capture: interrupted; %s holds the %lld frames written\n",
-                         settings.outputPath.c_str(), static_cast<long long>(run.written));
-            return run.status;
-        }
-        std::printf("%s\n", settings.outputPath.c_str());
-        return 0;
+        return ReportCapturedFile(settings, run);
     }
     const int status =
         FinishCapture(settings, ffmpeg, plan, VideoInput(videoPath), music, run, log);
