@@ -1,8 +1,9 @@
 // Fuzz target: any bytes as a picture file, decoded the ways the show decodes pictures: named
-// .png and .jpg (the header walks, then DevIL's reader for the extension, as for the show's
-// files), each as a texture in its own pixel layout and as a bitmap for the loading screen and
-// the dialog (RGB, rows flipped). A hang (a reader waiting for bytes a cut file never delivers)
-// shows as libFuzzer's timeout, a picture allocated from an absurd size as its out-of-memory.
+// .png and .jpg (JPEG data by libjpeg from memory; anything else through the PNG chunk walk, then
+// DevIL's reader for the extension, as for the show's files), each as a texture in its own pixel
+// layout and as a bitmap for the loading screen and the dialog (RGB, rows flipped). A hang (a
+// reader waiting for bytes a cut file never delivers) shows as libFuzzer's timeout, a picture
+// allocated from an absurd size as its out-of-memory.
 #include "assets/image_buffer.h"
 #include "fuzz_support.h"
 

@@ -1,8 +1,9 @@
-// Pixel-buffer helpers and DevIL decoding into owned buffers. DevIL hands JPEG and PNG rows top
-// row first; nothing here reads more than the width * height * bytes-per-pixel it reports. PNG
-// and JPEG files cut inside their headers, or claiming an absurd size, are refused before DevIL
-// sees them: its readers can wait forever for the missing bytes, and it allocates the whole
-// picture before it reads any of it.
+// Pixel-buffer helpers and picture decoding into owned buffers. JPEG files are decoded by libjpeg
+// from memory (jpeg_decode.h), everything else by DevIL, which hands PNG rows top row first;
+// nothing here reads more than the width * height * bytes-per-pixel it reports. PNG files cut
+// inside a chunk, or claiming an absurd size, are refused before DevIL sees them: its reader can
+// wait forever for the missing bytes, and it allocates the whole picture before it reads any of
+// it.
 #include "assets/image_buffer.h"
 
 #include <IL/il.h>
@@ -12,6 +13,7 @@
 #include <fstream>
 
 #include "assets/devil.h"
+#include "assets/jpeg_decode.h"
 #include "assets/warning.h"
 
 void FlipRows(std::uint8_t* bytes, std::uint16_t stride, std::uint16_t rows) {
@@ -71,14 +73,8 @@ bool StartsWith(std::ifstream& in, const std::uint8_t (&start)[kSize]) {
 }
 
 // The longest side a picture may claim: twice the tallest picture of the show. A damaged header
-// claiming more would have DevIL allocate gigabytes before it found anything wrong.
+// claiming more would have the decoder allocate gigabytes before it found anything wrong.
 constexpr std::uint32_t kLongestSide = 8192;
-
-std::string SizeFault(std::uint32_t width, std::uint32_t height) {
-    if (width <= kLongestSide && height <= kLongestSide) return {};
-    return "picture claims " + std::to_string(width) + "x" + std::to_string(height) +
-           ", more than " + std::to_string(kLongestSide) + " pixels a side";
-}
 
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr const char* kPngCut = "PNG file ends inside a chunk or before its end chunk (cut short?)";
@@ -98,7 +94,7 @@ std::string PngFault(const char* path) {
         if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
             std::uint8_t size[8];  // width, then height
             if (!in.read(reinterpret_cast<char*>(size), sizeof size)) return kPngCut;
-            const std::string fault = SizeFault(BigEndian(size, 4), BigEndian(size + 4, 4));
+            const std::string fault = PictureSizeFault(BigEndian(size, 4), BigEndian(size + 4, 4));
             if (!fault.empty()) return fault;
             rest -= sizeof size;
         }
@@ -108,60 +104,24 @@ std::string PngFault(const char* path) {
     }
 }
 
-constexpr std::uint8_t kJpegStart[2] = {0xFF, 0xD8};
-constexpr const char* kJpegCut =
-    "JPEG file ends inside a marker segment or before its image data (truncated?)";
-
-// A start-of-frame marker, whose segment holds the picture's size.
-bool IsFrameStart(int code) {
-    return code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC;
-}
-
-// Why a JPEG file must not reach DevIL, or nothing: an end before its first scan or inside a
-// marker segment ahead of it (DevIL's JPEG reader, sent to skip a segment that runs past the end
-// of the file, can wait for bytes forever; an APP0 segment cut right after the part the decoder
-// reads does it), or a size beyond kLongestSide.
-std::string JpegFault(const char* path) {
-    using Traits = std::char_traits<char>;
+// The whole file when it holds a JPEG picture; nothing for any other file, missing ones included.
+std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
     std::ifstream in(path, std::ios::binary);
-    if (!StartsWith(in, kJpegStart)) return {};  // not a JPEG: DevIL's own checks apply
-    for (;;) {
-        // A marker is 0xFF, maybe repeated, then its code; other bytes before it are skipped,
-        // as the decoder skips them, and so is 0xFF 0x00.
-        Traits::int_type code = in.get();
-        while (code != Traits::eof() && code != 0xFF) code = in.get();
-        while (code == 0xFF) code = in.get();
-        if (code == Traits::eof()) return kJpegCut;
-        if (code == 0x00 || code == 0x01 || (code >= 0xD0 && code <= 0xD7)) continue;  // no data
-        if (code == 0xD9) return {};  // the end marker before any scan: DevIL names it
-        std::uint8_t head[2];         // big-endian length, counting these two bytes
-        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return kJpegCut;
-        // A length below 2 holds no data; the decoder skips nothing and reads on, so the walk
-        // does too.
-        std::streamoff rest = std::max<std::streamoff>(BigEndian(head, 2), 2) - 2;
-        if (IsFrameStart(code) && rest >= 5) {
-            std::uint8_t frame[5];  // sample precision, then height and width
-            if (!in.read(reinterpret_cast<char*>(frame), sizeof frame)) return kJpegCut;
-            const std::string fault = SizeFault(BigEndian(frame + 3, 2), BigEndian(frame + 1, 2));
-            if (!fault.empty()) return fault;
-            rest -= sizeof frame;
-        }
-        // The segment's data must follow in full.
-        if (rest > 0) {
-            in.seekg(rest - 1, std::ios::cur);
-            if (!in || in.get() == Traits::eof()) return kJpegCut;
-        }
-        if (code == 0xDA) return {};  // the first scan's header is whole; its data follows
+    std::uint8_t start[2] = {};
+    if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
+        !StartsLikeJpeg(start, sizeof start)) {
+        return std::nullopt;
     }
+    in.seekg(0);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
                                                std::string& failure) {
-    for (const std::string& fault : {PngFault(path), JpegFault(path)}) {
-        if (!fault.empty()) {
-            failure = fault;
-            return std::nullopt;
-        }
+    const std::string fault = PngFault(path);
+    if (!fault.empty()) {
+        failure = fault;
+        return std::nullopt;
     }
     if (!ilLoadImage(path)) {
         failure = TakeDevILError();
@@ -198,8 +158,21 @@ std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout lay
 
 }  // namespace
 
+std::string PictureSizeFault(std::uint32_t width, std::uint32_t height) {
+    if (width <= kLongestSide && height <= kLongestSide) return {};
+    return "picture claims " + std::to_string(width) + "x" + std::to_string(height) +
+           ", more than " + std::to_string(kLongestSide) + " pixels a side";
+}
+
 std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout,
                                             std::string* failure) {
+    if (const std::optional<std::vector<std::uint8_t>> jpeg = ReadJpegFile(path)) {
+        std::string reason;
+        std::optional<DecodedPicture> picture =
+            DecodeJpeg(jpeg->data(), jpeg->size(), layout, reason);
+        if (!picture && failure != nullptr) *failure = reason;
+        return picture;
+    }
     StartDevIL();
     TakeDevILError();  // forget errors left by earlier calls
     ILuint image = 0;

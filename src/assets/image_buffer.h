@@ -1,5 +1,5 @@
-// Raw pixel buffers: in-place row flip and red/blue swap, and decoding a picture file with DevIL
-// into a buffer of our own. The mode dialog and the loading screen turn pictures into bottom-up
+// Raw pixel buffers: in-place row flip and red/blue swap, and decoding a picture file (JPEG with
+// libjpeg, the rest with DevIL) into a buffer of our own. The mode dialog and the loading screen turn pictures into bottom-up
 // BGR bitmaps with LoadBitmap; Texture::Load decodes with the picture's own pixel layout.
 #pragma once
 
@@ -27,6 +27,10 @@ struct DecodedPicture {
     int bytesPerPixel = 0;
     std::vector<std::uint8_t> bytes;
 };
+
+// Why a picture claiming this size is refused before it is decoded (more than 8192 pixels a
+// side), or nothing.
+std::string PictureSizeFault(std::uint32_t width, std::uint32_t height);
 
 // Decodes a JPEG or PNG file (any format DevIL reads). Pictures that are paletted, 16-bit or in
 // BGR order are converted to 8-bit channels of the layout asked for. Nothing on failure, with a

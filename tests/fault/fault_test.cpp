@@ -13,6 +13,7 @@
 // own (tests/CMakeLists.txt).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -186,7 +187,7 @@ const std::vector<FileKind>& Kinds() {
     return kinds;
 }
 
-enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten };
+enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten, ScanCutThenSegment };
 const char* DamageName(Damage d) {
     switch (d) {
         case Damage::Missing:
@@ -195,12 +196,30 @@ const char* DamageName(Damage d) {
             return "CutToHalf";
         case Damage::RandomBytes:
             return "RandomBytes";
+        case Damage::ScanCutThenSegment:
+            return "ScanCutThenSegment";
         default:
             return "MiddleOverwritten";
     }
 }
 
 void PrintTo(Damage damage, std::ostream* out) { *out << DamageName(damage); }
+
+// A JPEG file cut halfway through its scan data and followed by the start of a comment segment
+// that claims 511 bytes the file does not have: a cut download with trailing bytes. Empty when
+// the file has no scan.
+std::vector<std::uint8_t> ScanCutThenSegment(const std::vector<std::uint8_t>& bytes) {
+    const std::uint8_t startOfScan[] = {0xFF, 0xDA};
+    const auto scan =
+        std::search(bytes.begin(), bytes.end(), std::begin(startOfScan), std::end(startOfScan));
+    if (bytes.end() - scan < 4) return {};
+    const std::ptrdiff_t scanData = scan - bytes.begin() + 2 + (scan[2] << 8 | scan[3]);
+    const std::ptrdiff_t end = static_cast<std::ptrdiff_t>(bytes.size());
+    if (scanData >= end) return {};
+    std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + (scanData + end) / 2);
+    cut.insert(cut.end(), {0xFF, 0xFE, 0x01, 0xFF});
+    return cut;
+}
 
 // The file's bytes after the damage; nothing when it is left out. A middle third of random
 // bytes leaves the header readable, so the decoders and readers go on into the broken part.
@@ -219,6 +238,9 @@ std::optional<std::vector<std::uint8_t>> Damaged(std::vector<std::uint8_t> bytes
         case Damage::MiddleOverwritten:
             for (std::size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i)
                 bytes[i] = noise();
+            break;
+        case Damage::ScanCutThenSegment:
+            bytes = ScanCutThenSegment(bytes);
             break;
     }
     return bytes;
@@ -470,11 +492,10 @@ void CheckWindowRun(const Target& target, const fs::path& folder,
                     const std::vector<std::string>& args) {
     const PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << display.Log();
-    ChildProcess run(
-        (folder / "partyplace").string(), args,
-        SanitizerEnvironment({display.Variable(), "SDL_AUDIODRIVER=disk",
-                              "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()}),
-        folder);
+    ChildProcess run((folder / "partyplace").string(), args,
+                     SanitizerEnvironment({display.Variable(), "SDL_AUDIODRIVER=disk",
+                                           "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()}),
+                     folder);
     const std::string window = display.WaitForWindowOf(run.Pid(), std::chrono::seconds(60));
     EXPECT_FALSE(window.empty()) << "no window on " << display.Name() << ":\n"
                                  << run.Output().substr(0, 4000) << display.Log();
@@ -489,6 +510,10 @@ void CheckWindowRun(const Target& target, const fs::path& folder,
 
 class FaultTest : public ::testing::TestWithParam<std::tuple<FileKind, Damage>> {};
 
+std::string CaseName(const ::testing::TestParamInfo<FaultTest::ParamType>& info) {
+    return std::string(std::get<0>(info.param).name) + DamageName(std::get<1>(info.param));
+}
+
 TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
     const FileKind& kind = std::get<0>(GetParam());
     const Damage damage = std::get<1>(GetParam());
@@ -500,6 +525,10 @@ TEST_P(FaultTest, OnlyItsStillsChangeAndItIsNamed) {
     const std::optional<Target> target = Resolve(kind, folder);
     ASSERT_TRUE(target) << "no file found for " << kind.name;
     DamageFile(folder, target->file, damage);
+    if (damage == Damage::ScanCutThenSegment) {
+        ASSERT_GT(fs::file_size(folder / "data" / target->file), 0u)
+            << "no scan in " << target->file;
+    }
 
     if ((kind.uses & kReadByShot) != 0) CheckStills(kind, *target, damage, folder);
     CheckContentCheck(*target, folder);
@@ -514,10 +543,22 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, FaultTest,
                                             ::testing::Values(Damage::Missing, Damage::CutToHalf,
                                                               Damage::RandomBytes,
                                                               Damage::MiddleOverwritten)),
-                         [](const ::testing::TestParamInfo<FaultTest::ParamType>& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    DamageName(std::get<1>(info.param));
-                         });
+                         CaseName);
+
+// The JPEG pictures named by the show's tables, each once more with the damage that used to hang
+// the decoder.
+std::vector<FileKind> JpegKinds() {
+    std::vector<FileKind> jpegs;
+    for (const FileKind& kind : Kinds()) {
+        if (fs::path(kind.showPath).extension() == ".jpg") jpegs.push_back(kind);
+    }
+    return jpegs;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryJpeg, FaultTest,
+                         ::testing::Combine(::testing::ValuesIn(JpegKinds()),
+                                            ::testing::Values(Damage::ScanCutThenSegment)),
+                         CaseName);
 
 // The first sample of the disk audio driver's file louder than near-silence, as a byte offset;
 // the file holds 16-bit samples.

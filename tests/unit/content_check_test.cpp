@@ -82,7 +82,7 @@ TEST_F(ContentCheckTest, EachPlantedFaultIsNamedOnce) {
          },
          "picture", "data/2d/scroll.jpg", "JPEG"},
         {"mask cut in half", [](const fs::path& d) { CutToHalf(d / "2d/tessmor_maska.jpg"); },
-         "picture", "data/2d/tessmor_maska.jpg", "truncated"},
+         "picture", "data/2d/tessmor_maska.jpg", "Premature end of JPEG file"},
         {"a folder where a picture belongs",
          [](const fs::path& d) {
              fs::remove(d / "2d/prct14.jpg");

@@ -109,8 +109,8 @@ TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
     };
     const Case cases[] = {
         {folder.Path("missing.jpg"), "could not open file"},
-        {corrupt, "JPEG decoder failed (corrupt or truncated file)"},
-        {cut, "JPEG file ends inside a marker segment or before its image data (truncated?)"},
+        {corrupt, "JPEG file damaged: JPEG datastream contains no image"},
+        {cut, "JPEG file damaged: Premature end of JPEG file"},
         {empty, "empty or invalid file"},
     };
     for (const Case& c : cases) {
@@ -139,41 +139,70 @@ TEST_F(PictureFileTest, PngCutAnywhereFailsInsteadOfHanging) {
     EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
 }
 
-TEST_F(PictureFileTest, JpegCutBeforeItsImageDataFailsInsteadOfHanging) {
+TEST_F(PictureFileTest, JpegDamagedAnywhereFailsInsteadOfHanging) {
+    // A 32x32 picture with detail in it, so that its scan data is long enough to cut inside.
+    Bytes pixels;
+    for (int i = 0; i < 32 * 32 * 3; ++i) pixels.push_back(static_cast<std::uint8_t>(i * 37 % 251));
     const std::string whole = folder.Path("whole.jpg");
-    ASSERT_TRUE(WriteTestPicture(whole, 16, 16, 3, Bytes(16 * 16 * 3, 77)));
+    ASSERT_TRUE(WriteTestPicture(whole, 32, 32, 3, pixels));
     std::ifstream in(whole, std::ios::binary);
     const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const Bytes startOfScan = {0xFF, 0xDA};
     const auto scan =
         std::search(bytes.begin(), bytes.end(), startOfScan.begin(), startOfScan.end());
     ASSERT_NE(scan, bytes.end());
-    const auto cut = [&bytes](std::ptrdiff_t size) {
-        return Bytes(bytes.begin(), bytes.begin() + size);
+    const std::ptrdiff_t scanData = scan - bytes.begin() + 2 + (scan[2] << 8 | scan[3]);
+    const std::ptrdiff_t endMarker = static_cast<std::ptrdiff_t>(bytes.size()) - 2;
+    ASSERT_GT(endMarker - scanData, 100);
+    const auto cut = [&bytes](std::ptrdiff_t size, Bytes tail = {}) {
+        Bytes file(bytes.begin(), bytes.begin() + size);
+        file.insert(file.end(), tail.begin(), tail.end());
+        return file;
     };
+    // A segment that claims 511 bytes where the file ends right after its length.
+    const auto pastTheEnd = [](std::uint8_t code) { return Bytes{0xFF, code, 0x01, 0xFF}; };
     Bytes appZero = {0xFF, 0xD8, 0xFF, 0xE0, 0x23, 0x98};
     appZero.resize(20, 0x41);
+    std::ifstream found(PARTYPLACE_SOURCE_DIR
+                        "/fuzz/corpus/picture/comment_past_the_end_after_scan.jpg",
+                        std::ios::binary);
+    const Bytes foundByFuzzing{std::istreambuf_iterator<char>(found),
+                               std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(foundByFuzzing.empty());
     struct Case {
         const char* name;
         Bytes file;
     };
-    // DevIL never came back from the first two without the marker walk.
+    // DevIL's reader never came back from the first two, nor from a comment or APPn segment
+    // running past the end anywhere after the scan header.
     const Case cases[] = {
         {"APP0 of 9112 bytes ending after the 14 the decoder reads", appZero},
         {"a segment of length 1, then a comment running past the end",
          {0xFF, 0xD8, 0x7D, 0xFF, 0xE0, 0x00, 0x01, 0x01, 0x01, 0x01, 0x01,
           0x01, 0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFE, 0x01, 0xFF}},
+        {"found by fuzzing: a comment after the scan running past the end", foundByFuzzing},
         {"cut inside the first marker after the start", cut(3)},
         {"cut inside the APP0 length", cut(5)},
         {"cut inside the segments after APP0", cut(30)},
         {"cut inside the scan header", cut(scan - bytes.begin() + 4)},
+        {"cut inside the scan data", cut((scanData + endMarker) / 2)},
+        {"cut inside the scan data, then a comment", cut(scanData + 10, pastTheEnd(0xFE))},
+        {"cut inside the scan data, then APP1", cut((scanData + endMarker) / 2, pastTheEnd(0xE1))},
+        {"cut inside the scan data, then a Huffman table",
+         cut((scanData + endMarker) / 2, pastTheEnd(0xC4))},
+        {"cut inside the scan data, then a quantisation table",
+         cut(endMarker - 4, pastTheEnd(0xDB))},
+        {"whole scan, then a comment instead of the end marker", cut(endMarker, pastTheEnd(0xFE))},
+        {"whole scan, then APP15 instead of the end marker", cut(endMarker, pastTheEnd(0xEF))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = folder.Write("cut.jpg", c.file);
-        std::string failure;
-        EXPECT_FALSE(DecodePicture(path.c_str(), PixelLayout::Own, &failure).has_value());
-        EXPECT_NE(failure.find("JPEG file ends"), std::string::npos) << failure;
+        const std::string path = folder.Write("damaged.jpg", c.file);
+        for (const PixelLayout layout : {PixelLayout::Own, PixelLayout::Rgb}) {
+            std::string failure;
+            EXPECT_FALSE(DecodePicture(path.c_str(), layout, &failure).has_value());
+            EXPECT_NE(failure.find("JPEG file damaged: "), std::string::npos) << failure;
+        }
     }
     EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
 }
@@ -213,7 +242,7 @@ TEST_F(PictureFileTest, PictureClaimingMoreThan8192PixelsASideIsRefusedBeforeDec
         {withSize("wide.png", 8193, 8), "picture claims 8193x8, more than 8192 pixels a side"},
         {withSize("tall.png", 8, 100000), "picture claims 8x100000, more than 8192 pixels a side"},
         {withSize("wide.jpg", 9000, 8), "picture claims 9000x8, more than 8192 pixels a side"},
-        {withSize("tall.jpg", 8, 65535), "picture claims 8x65535, more than 8192 pixels a side"},
+        {withSize("tall.jpg", 8, 60000), "picture claims 8x60000, more than 8192 pixels a side"},
         {withSize("same.jpg", 8, 8), ""},
     };
     for (const Case& c : cases) {
