@@ -20,8 +20,8 @@ namespace {
 
 std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
 
-// Ctrl-C arrives as a close request (SDL turns SIGINT and SIGTERM into one).
-bool QuitRequested() {
+// The first Ctrl-C or SIGTERM arrives as a close request (platform.h, quit signals).
+bool CloseRequested() {
     platform::Event event;
     while (platform::PollEvent(event)) {
         if (event.kind == platform::EventKind::CloseRequest) return true;
@@ -112,7 +112,7 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                 manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
                               static_cast<std::uint64_t>(settings.fps);
                 const double showMs = static_cast<double>(frame) * 1000.0 / settings.fps;
-                if (QuitRequested()) {
+                if (CloseRequested()) {
                     status = kInterruptedStatus;
                     break;
                 }

@@ -139,6 +139,7 @@ void RunMainLoop(LoopStats* stats) {
 
 int ShowMain(const Options& options) {
     const std::uint64_t startTicks = platform::ReadTicks();
+    platform::WatchQuitSignals();
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
     if (options.bench) return RunBench(OffscreenFrames(options, 1024, 768));

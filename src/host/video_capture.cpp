@@ -311,7 +311,6 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
         for (const PartRun& part : parts) part.RemoveFiles();
         RemoveFile(listPath);
     };
-    platform::WatchInterrupts();
     for (std::size_t i = 0; i < parts.size(); ++i) {
         PartRun& part = parts[i];
         part.plan = plans[i];
@@ -331,7 +330,7 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     bool interrupted = false;
     const PartRun* failed = nullptr;
     for (std::size_t running = 0; running > 0 || (started < parts.size() && !failed);) {
-        if (platform::InterruptRequested() && !interrupted) {
+        if (platform::QuitRequested() && !interrupted) {
             interrupted = true;
             for (PartRun& part : parts) part.process.Interrupt();
         }

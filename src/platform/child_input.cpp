@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/platform.h"
+#include "platform/quit_signals_internal.h"
 
 extern char** environ;
 
@@ -64,6 +65,7 @@ bool ChildInput::Start(const std::vector<std::string>& argv, const std::string& 
     }
     pid_ = pid;
     input_ = pipeEnds[1];
+    RememberChild(pid);
     return true;
 }
 
@@ -90,6 +92,7 @@ int ChildInput::Finish() {
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
+    ForgetChild(pid_);
     pid_ = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -101,6 +104,7 @@ bool ChildInput::Ended(int& status) {
     while ((done = waitpid(pid_, &raw, WNOHANG)) < 0 && errno == EINTR) {
     }
     if (done == 0) return false;
+    ForgetChild(pid_);
     pid_ = -1;
     if (input_ >= 0) {
         close(input_);
@@ -121,23 +125,5 @@ int RunProgram(const std::vector<std::string>& argv, const std::string& logPath)
     if (!program.Start(argv, logPath)) return -1;
     return program.Finish();  // its input closes at once: it reads none
 }
-
-namespace {
-
-volatile sig_atomic_t interruptRequested = 0;
-
-void OnInterrupt(int) { interruptRequested = 1; }
-
-}  // namespace
-
-void WatchInterrupts() {
-    struct sigaction action = {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
-
-bool InterruptRequested() { return interruptRequested != 0; }
 
 }  // namespace platform

@@ -2,10 +2,15 @@
 #include <SDL.h>
 
 #include "platform/platform.h"
+#include "platform/quit_signals_internal.h"
 
 namespace platform {
 
 bool PollEvent(Event& event) {
+    if (TakeQuitRequest()) {
+        event = Event{EventKind::CloseRequest};
+        return true;
+    }
     SDL_Event sdl;
     while (SDL_WasInit(SDL_INIT_VIDEO) && SDL_PollEvent(&sdl)) {
         switch (sdl.type) {

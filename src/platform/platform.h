@@ -9,6 +9,7 @@
 //   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
 //                     pointer, screen saver, off-screen render target
 //   events.cpp        the event pump, translated into the show's few event kinds
+//   quit_signals.cpp  Ctrl-C and SIGTERM: the first asks to quit, a second ends the process
 //   message_box.cpp   "ERROR" message boxes (also written to stderr)
 //   sound.cpp         the music stream
 //   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
@@ -176,8 +177,19 @@ struct Event {
     int height = 0;
 };
 
-// Takes the next pending event; false when none is pending. Never waits.
+// Takes the next pending event; false when none is pending. Never waits. The first quit signal
+// (see WatchQuitSignals) comes as one CloseRequest.
 bool PollEvent(Event& event);
+
+// ---- quit signals ---------------------------------------------------------------------------
+
+// From this call on (first thing in the program, before SDL starts), Ctrl-C and SIGTERM are
+// ours: the first asks for the orderly shutdown (QuitRequested turns true, PollEvent reports a
+// CloseRequest once); a second ends the process at once by the signal's default action, after
+// sending SIGTERM to the helper programs still running. A display mode switched by the show is
+// not restored then: no window-system call is safe inside a signal handler.
+void WatchQuitSignals();
+bool QuitRequested();
 
 // ---- message boxes --------------------------------------------------------------------------
 
@@ -234,11 +246,6 @@ class ChildInput {
 // Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
 // exit status, or -1 when it could not be started or did not exit normally.
 int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
-
-// For a process that runs no window (which would turn them into a close request): from this
-// call on, Ctrl-C and SIGTERM only raise a flag that InterruptRequested reads.
-void WatchInterrupts();
-bool InterruptRequested();
 
 // ---- loading-screen pictures ----------------------------------------------------------------
 

@@ -94,8 +94,12 @@ class ChildProcess {
         if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
         finished_ = true;
         exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return false;
     }
+
+    // The signal that ended the process, or 0 when it exited (or has not ended).
+    int TermSignal() const { return termSignal_; }
 
     std::string Output() const {
         std::ifstream in(logPath_);
@@ -114,6 +118,7 @@ class ChildProcess {
     bool started_ = false;
     bool finished_ = false;
     int exitStatus_ = -1;
+    int termSignal_ = 0;
 };
 
 // Runs a shell command and returns what it printed (trailing newline removed).
