@@ -11,6 +11,7 @@
 #include <string>
 
 #include "assets/image_buffer.h"
+#include "demo/scene_routines.h"
 #include "demo/show_timeline.h"
 #include "process.h"
 #include "support/bytes.h"
@@ -62,9 +63,10 @@ void ScreenCameraRoute(const fs::path& folder) {
 }
 
 // progress40 (opening) is one colour; the intro picture is red over green; the first title is
-// blue behind a half-grey mask; the shared sequence's frame 0 is green and its other frames red;
-// the final scroll is a vertical ramp; every routine up to the second one sharing the sequence
-// has the fixed camera. Everything else is left out, as a broken install would.
+// blue over black, behind a mask that is half-grey over white; the shared sequence's frame 0 is
+// green and its other frames red; the final scroll is a vertical ramp, black at its top; every
+// routine up to the second one sharing the sequence has the fixed camera. Everything else is left
+// out, as a broken install would.
 fs::path WriteTinyShow() {
     const fs::path folder = MakeTempFolder("stills");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
@@ -72,8 +74,10 @@ fs::path WriteTinyShow() {
     SolidPicture(data / "2d/progress40.jpg", {40, 80, 120});
     std::vector<std::uint8_t> intro = TwoBandPicture(16, 16, {200, 0, 0}, {0, 200, 0});
     EXPECT_TRUE(WriteTestPicture((data / "2d/intro_screen.jpg").string(), 16, 16, 3, intro));
-    SolidPicture(data / "2d/title.png", {0, 0, 200});
-    SolidPicture(data / "2d/title_maska.jpg", {128, 128, 128});
+    EXPECT_TRUE(WriteTestPicture((data / "2d/title.png").string(), 16, 16, 3,
+                                 TwoBandPicture(16, 16, {0, 0, 200}, {0, 0, 0})));
+    EXPECT_TRUE(WriteTestPicture((data / "2d/title_maska.jpg").string(), 16, 16, 3,
+                                 TwoBandPicture(16, 16, {128, 128, 128}, {255, 255, 255})));
     std::vector<std::uint8_t> ramp;
     for (int y = 0; y < 64; ++y) {
         for (int x = 0; x < 4; ++x) ramp.insert(ramp.end(), 3, static_cast<std::uint8_t>(y * 4));
@@ -204,22 +208,29 @@ TEST_F(ShowStillsTest, BigScreenShowsItsPictureUprightAndFlashesAddWhiteToTheBan
     ExpectNear(stills[flash].At(kLeftOfScreenX, kTopBarY), {0, 0, 0}, 0, "bar during a flash");
 }
 
-TEST_F(ShowStillsTest, TitleMasksTheFrameAndAddsItsPictureAsItFadesIn) {
-    // Title 0 covers x 69-186, y 58-133 here; (100, 70) lies over the screen's red half.
+TEST_F(ShowStillsTest, TitleMasksTheFrameAndAddsItsPictureUprightAsItFadesIn) {
+    // Title 0 covers x 69-186, y 58-133 here: (100, 70) lies in its top half, over the screen's
+    // red half, (100, 120) in its bottom half, over the green half.
     const std::int64_t title = TitleCentreTimes[0];
     ASSERT_LE(title, SceneStartTimes[kFirstOfShared + 1]) << "the first title needs a camera";
     auto stills = Shots(*folder_, {title - 3000, title - 2500, title - 2000, title}, 50);
-    const Rgb before = stills[title - 3000].At(100, 70);
-    EXPECT_GT(before[0], 150);
-    EXPECT_LT(before[2], 10) << "no title yet 3000 ms before its centre";
+    const Rgb top = stills[title - 3000].At(100, 70);
+    const Rgb bottom = stills[title - 3000].At(100, 120);
+    EXPECT_GT(top[0], 150);
+    EXPECT_LT(top[2], 10) << "no title yet 3000 ms before its centre";
+    EXPECT_GT(bottom[1], 150);
     struct Case {
         std::int64_t ms;
         int blue;
     } cases[] = {{title - 2500, 50}, {title - 2000, 100}, {title, 200}};
     for (const Case& c : cases) {
-        const Rgb pixel = stills[c.ms].At(100, 70);
-        EXPECT_NEAR(pixel[0], before[0] / 2, 10) << c.ms << " ms: the mask halves the frame";
-        EXPECT_NEAR(pixel[2], c.blue, 12) << c.ms << " ms: the picture is added";
+        SCOPED_TRACE(std::to_string(c.ms) + " ms");
+        const Rgb upper = stills[c.ms].At(100, 70);
+        EXPECT_NEAR(upper[0], top[0] / 2, 10) << "the mask's grey top half halves the frame";
+        EXPECT_NEAR(upper[2], c.blue, 12) << "the picture's blue top half is added";
+        const Rgb lower = stills[c.ms].At(100, 120);
+        EXPECT_NEAR(lower[1], bottom[1], 10) << "the mask's white bottom half keeps the frame";
+        EXPECT_LT(lower[2], 12) << "the picture's black bottom half adds nothing";
     }
 }
 
@@ -233,12 +244,31 @@ TEST_F(ShowStillsTest, SharedSequenceContinuesIntoTheNextRoutine) {
         << "routine " << kFirstOfShared + 1 << " goes on mid-sequence (red), not from frame 0";
 }
 
-TEST_F(ShowStillsTest, FinalScrollerMovesThenStandsStill) {
-    const std::int64_t moving = SceneStartTimes[FindRoutine(RoutineKind::kClosingScroller)] + 14000;
-    const std::int64_t end = kShowEndMs, later = kShowEndMs + 14000;
-    auto stills = Shots(*folder_, {moving, end, later}, 10, 64, 48);
-    EXPECT_NE(stills[moving].rgb, stills[end].rgb);
-    EXPECT_EQ(stills[end].rgb, stills[later].rgb);
+TEST_F(ShowStillsTest, FinalScrollerMovesUpThePictureThenStandsStill) {
+    // The band (rows 12 to 179) shows a window of the picture from its top edge down: the ramp
+    // grows brighter down the band, and a row of the band brighter as the window moves down the
+    // picture, as text rolling up the screen does. The ramp's row y is 4 * y bright, so the
+    // picture 1/64 from its top is 256 * f - 2 bright (rows are filtered between their centres).
+    const int scroller = FindRoutine(RoutineKind::kClosingScroller);
+    const std::int64_t start = SceneStartTimes[scroller];
+    const std::int64_t quarter = start + (kShowEndMs - start) / 4;
+    const std::int64_t half = start + (kShowEndMs - start) / 2;
+    const std::int64_t later = kShowEndMs + 14000;
+    auto stills = Shots(*folder_, {quarter, half, kShowEndMs, later}, 10);
+    constexpr int kBandTop = 12, kBandRows = 168;
+    for (const std::int64_t t : {quarter, half}) {
+        const ScrollWindow window = FinalScrollWindow(static_cast<float>(t - start));
+        for (const int y : {20, 96, 170}) {
+            const float f = (1.0f - window.top) +
+                            (window.top - window.bottom) * (y - kBandTop + 0.5f) / kBandRows;
+            const int expected = static_cast<int>(256.0f * f - 2.0f);
+            ExpectNear(stills[t].At(128, y), {expected, expected, expected}, 10,
+                       std::to_string(t) + " ms, row " + std::to_string(y));
+        }
+    }
+    EXPECT_GT(stills[half].At(128, 96)[0], stills[quarter].At(128, 96)[0] + 40)
+        << "the picture moves up the band";
+    EXPECT_EQ(stills[kShowEndMs].rgb, stills[later].rgb) << "the scroll stops at the show's end";
 }
 
 // Every missing file is named once: no warning line comes twice.
