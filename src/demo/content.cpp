@@ -77,16 +77,6 @@ constexpr int kSequenceFps = 14;
 
 void EnterBase() { platform::SetWorkingDirectory(Demo.BaseDirectory); }
 
-void ScaleTitleRects() {
-    const ScreenScaleFactors& scale = Demo.ScreenScale;
-    for (TitleRect& rect : Demo.TitleRects) {
-        rect.x1 = static_cast<std::int32_t>(static_cast<float>(rect.x1) * scale.sx);
-        rect.x2 = static_cast<std::int32_t>(static_cast<float>(rect.x2) * scale.sx);
-        rect.y1 = static_cast<std::int32_t>(static_cast<float>(rect.y1) * scale.sy);
-        rect.y2 = static_cast<std::int32_t>(static_cast<float>(rect.y2) * scale.sy);
-    }
-}
-
 }  // namespace
 
 void LoadContent(const ContentLoadHooks& hooks) {
@@ -101,7 +91,6 @@ void LoadContent(const ContentLoadHooks& hooks) {
     LoadTimes& times = Demo.ContentLoadTimes;
     times = LoadTimes{};
 
-    ScaleTitleRects();
     EnterBase();
     OpeningPictureSource.texture->Load(OpeningPictureSource.path);
     SceneRoutines = AllSceneRoutines();

@@ -1,11 +1,12 @@
-// The show's program-wide values, in one object, Demo: the display mode and the scale from the
-// 1024x768 layout to it, the program's folder, the music stream and whether it has started, the
-// beat flash state, the title rectangles, the show clock and the load times. The content itself
-// (textures, sequences, scenes, camera sets) is in demo/content.h.
-// Lifecycle: the host sets the mode, the scale, the folder and the stream before content loads;
-// LoadContent rescales the titles and starts the clock; every frame moves the clock and the beat
-// state on. ResetDemoState puts every value back as the program starts (tests call it before
-// they set what they need); it frees nothing, so the stream stays the host's to close.
+// The show's program-wide values, in one object, Demo: the display mode, the surface the show
+// draws on and the scale from the 1024x768 layout to it, the program's folder, the music stream and
+// whether it has started, the beat flash state, the title rectangles, the show clock and the load
+// times. The content itself (textures, sequences, scenes, camera sets) is in demo/content.h.
+// Lifecycle: the host sets the mode, the scale, the folder and the stream before content loads,
+// and resizes the surface whenever its window reports another size; LoadContent starts the clock;
+// every frame moves the clock and the beat state on. ResetDemoState puts every value back as the
+// program starts (tests call it before they set what they need); it frees nothing, so the stream
+// stays the host's to close.
 #pragma once
 
 #include <array>
@@ -26,8 +27,15 @@ struct DisplayModeRecord {
     std::int32_t refreshRate = 0;
 };
 
-// sx = width / 1024, sy = height / 768: all 2D layout is authored for 1024x768 and multiplied by
-// these; pixel positions are truncated toward zero.
+// The size of the surface the show draws on, in pixels. Width and height enter arithmetic as
+// unsigned values.
+struct SurfaceSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// sx = width / 1024, sy = height / 768 of the surface: all 2D layout is authored for 1024x768 and
+// multiplied by these; pixel positions are truncated toward zero.
 struct ScreenScaleFactors {
     float sx = 0.0f;
     float sy = 0.0f;
@@ -40,8 +48,12 @@ struct DemoState {
     // Set by the host (mode dialog, --mode, an off-screen run's size) before the window opens;
     // read by the viewports and 2D passes, and by the host's window and loading screen.
     DisplayModeRecord DisplayMode;
-    // Set by ComputeScreenScale whenever the host sets DisplayMode; read by the letterbox band,
-    // the title rescaling and the loading screen's progress picture.
+    // The display mode's size, set with the scale by ComputeScreenScale; a window that reports
+    // another size (resized, maximised, tiled; fullscreen where the display did not switch)
+    // sets its own through ResizeSurface. Read by everything that draws.
+    SurfaceSize Surface;
+    // Set with Surface; read by the letterbox band, the titles and the loading screen's progress
+    // picture.
     ScreenScaleFactors ScreenScale;
     // The program's folder, ending with its separator: set by the host at start; LoadContent
     // enters it before every file, the video capture finds the music through it.
@@ -55,8 +67,7 @@ struct DemoState {
     std::array<float, kBeatWindowCount> BeatAccumulators{};
     // Triggered by the beats and decayed in every frame's update, drawn in its draw.
     Flash BeatFlash;
-    // The table's rectangles, authored for 1024x768; LoadContent rescales them in place to
-    // screen pixels, once.
+    // The table's rectangles, authored for 1024x768, scaled to the surface's pixels with it.
     std::array<TitleRect, kTitleCount> TitleRects = kAuthoredTitleRects;
     // Started by LoadContent after the last file, stepped by UpdateFrame; an off-screen run
     // replaces its tick source before loading.
@@ -69,6 +80,9 @@ extern DemoState Demo;
 
 void ResetDemoState();
 
-// Derives Demo.ScreenScale from Demo.DisplayMode: sx by multiplying with 1/1024, sy by dividing
-// by 768.
+// Makes the surface the display mode's size, and derives Demo.ScreenScale and the title
+// rectangles from it: sx by multiplying with 1/1024, sy by dividing by 768.
 void ComputeScreenScale();
+// The show draws on a surface of this size from now on, laid out as for a display mode of that
+// size. A zero side (a minimised window) changes nothing.
+void ResizeSurface(int width, int height);

@@ -29,8 +29,8 @@ float TitleAlpha(float nowMs, std::int32_t centreMs) {
 }
 
 void DrawTimedFlashes(float nowMs) {
-    const float width = static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width));
-    const float height = static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
+    const float width = static_cast<float>(Demo.Surface.width);
+    const float height = static_cast<float>(Demo.Surface.height);
     for (int i = kFlashCount - 1; i >= 0; --i) {
         const float alpha = TimedFlashAlpha(nowMs, FlashCentreTimes[i]);
         if (alpha < 0.0f) continue;

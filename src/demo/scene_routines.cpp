@@ -17,10 +17,8 @@ constexpr float kWorldScale = 0.01f;
 // A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
 constexpr float kScrollWindowBottom = 0.88f;
 
-float BandWidth() { return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.width)); }
-float BandHeight() {
-    return static_cast<float>(static_cast<std::uint32_t>(Demo.DisplayMode.height));
-}
+float BandWidth() { return static_cast<float>(Demo.Surface.width); }
+float BandHeight() { return static_cast<float>(Demo.Surface.height); }
 
 // The big screen of the show's table, in the hall's own units.
 void BigScreenQuad(float topT, float bottomT) {

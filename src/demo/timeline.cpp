@@ -42,21 +42,20 @@ void DrawFrame(const FrameState& frame) {
     DrawTimedFlashes(frame.nowMs);
     DrawTitles(frame.nowMs);
     // The last pass: it leaves the state the next frame's routine starts in.
-    Demo.BeatFlash.Draw(static_cast<std::uint32_t>(Demo.DisplayMode.width),
-                        static_cast<std::uint32_t>(Demo.DisplayMode.height));
+    Demo.BeatFlash.Draw(Demo.Surface.width, Demo.Surface.height);
 }
 
 BandViewport LetterboxBand() {
     const int y = static_cast<int>(50.0f * Demo.ScreenScale.sy);
     const int height = static_cast<int>(668.0f * Demo.ScreenScale.sy);
-    return BandViewport{0, y, Demo.DisplayMode.width, height};
+    return BandViewport{0, y, static_cast<int>(Demo.Surface.width), height};
 }
 
 void SetViewport3D() {
     const BandViewport band = LetterboxBand();
     glViewport(band.x, band.y, band.width, band.height);
-    const double width = static_cast<std::uint32_t>(Demo.DisplayMode.width);
-    const double height = static_cast<std::uint32_t>(Demo.DisplayMode.height);
+    const double width = Demo.Surface.width;
+    const double height = Demo.Surface.height;
     // H - 100 * sy is the band's untruncated height, so the aspect is the band's own.
     const double bandHeight = height - 100.0f * Demo.ScreenScale.sy;
     glMatrixMode(GL_PROJECTION);
@@ -72,8 +71,7 @@ void SetViewport2D() {
     glViewport(band.x, band.y, band.width, band.height);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluOrtho2D(0.0, static_cast<std::uint32_t>(Demo.DisplayMode.width),
-               static_cast<std::uint32_t>(Demo.DisplayMode.height), 0.0);
+    gluOrtho2D(0.0, Demo.Surface.width, Demo.Surface.height, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glDisable(GL_DEPTH_TEST);

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "demo/content.h"
+#include "demo/demo_state.h"
 #include "host/loading_screen.h"
 
 namespace {
@@ -53,7 +54,10 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
         return false;
     }
     pointerManaged = settings.kind == WindowKind::Fullscreen;
-    if (!platform::CreateGLWindow(title, width, height, settings.kind == WindowKind::Offscreen)) {
+    const platform::WindowFrame frame = settings.kind == WindowKind::Windowed
+                                            ? platform::WindowFrame::Resizable
+                                            : platform::WindowFrame::None;
+    if (!platform::CreateGLWindow(title, width, height, frame)) {
         return FailAfterTeardown("Window Creation Error.");
     }
     if (settings.kind == WindowKind::Fullscreen) {
@@ -79,7 +83,13 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     if (settings.kind != WindowKind::Offscreen && !platform::HasRequestedPixelFormat()) {
         return FailAfterTeardown("Can`t Find A Suitable PixelFormat");
     }
-    if (settings.kind != WindowKind::Offscreen) platform::ShowGLWindow();
+    if (settings.kind != WindowKind::Offscreen) {
+        platform::ShowGLWindow();
+        // The show draws on what it got, which is not the mode's size where the display did
+        // not switch to it (XWayland, a compositor that emulates modes).
+        platform::GetDrawableSize(width, height);
+        ResizeSurface(width, height);
+    }
     ResizeViewport(width, height);
     // Nobody sees an off-screen run's window: no loading screen to decode or draw.
     if (settings.kind != WindowKind::Offscreen) BeginLoadingScreen(settings.loadingPauseMs);
@@ -142,6 +152,7 @@ void MainWindowProc(const platform::Event& event) {
             }
             break;
         case platform::EventKind::Resized:
+            ResizeSurface(event.width, event.height);
             ResizeViewport(event.width, event.height);
             break;
         case platform::EventKind::PointerMoved:

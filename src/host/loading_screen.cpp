@@ -50,8 +50,8 @@ int ProgressPictureIndex(std::int32_t count) {
 void BeginLoadingScreen(int pauseMs) {
     const platform::Bitmap background =
         LoadBitmap(kLoadingBackgroundPath, kLoadingBackgroundWidth, kLoadingBackgroundHeight);
-    Draw(background, 0, 0, static_cast<int>(static_cast<std::uint32_t>(Demo.DisplayMode.width)),
-         static_cast<int>(static_cast<std::uint32_t>(Demo.DisplayMode.height)));
+    Draw(background, 0, 0, static_cast<int>(Demo.Surface.width),
+         static_cast<int>(Demo.Surface.height));
     // All progress pictures are decoded now, so that a step never touches a file.
     for (int i = 0; i < kProgressPictureCount; ++i) {
         screen.progress[i] =

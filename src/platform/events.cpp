@@ -39,9 +39,9 @@ bool PollEvent(Event& event) {
                         event = Event{EventKind::Restored};
                         return true;
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
+                        // In pixels: on a scaled desktop the window's size is in points.
                         event = Event{EventKind::Resized};
-                        event.width = sdl.window.data1;
-                        event.height = sdl.window.data2;
+                        GetDrawableSize(event.width, event.height);
                         return true;
                     default:
                         break;

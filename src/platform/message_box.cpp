@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "platform/platform.h"
+#include "platform/quit_signals_internal.h"
 
 namespace platform {
 
@@ -23,10 +24,7 @@ bool ShowGtkErrorBox(const char* text) {
     return true;
 }
 
-}  // namespace
-
-void ShowErrorBox(const char* text) {
-    std::fprintf(stderr, "ERROR: %s\n", text);
+void ShowBox(const char* text) {
     const std::string driver = VideoDriverName();
     // A failed window is torn down before its box, video included: the box then comes from GTK,
     // which finds the display itself (or, without one, shows nothing).
@@ -38,6 +36,17 @@ void ShowErrorBox(const char* text) {
     if (driver != "x11" && driver != "wayland") return;
     if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ERROR", text, nullptr) == 0) return;
     ShowGtkErrorBox(text);
+}
+
+}  // namespace
+
+void ShowErrorBox(const char* text) {
+    std::fprintf(stderr, "ERROR: %s\n", text);
+    std::fflush(stderr);
+    if (QuitRequested()) return;  // the user has asked to quit already: no box to close
+    SetErrorBoxShowing(true);
+    ShowBox(text);
+    SetErrorBoxShowing(false);
 }
 
 }  // namespace platform

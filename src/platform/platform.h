@@ -92,11 +92,21 @@ std::optional<VideoMode> DesktopDisplayMode();
 // The video driver in use ("x11", "wayland", "offscreen", ...); empty before InitVideo.
 std::string VideoDriverName();
 
-// Creates the (not yet visible) borderless window with a double-buffered GL 1.x compatibility
-// pixel format: RGB, no alpha, 16-bit depth. hidden: never shown (off-screen rendering).
-bool CreateGLWindow(const char* title, int width, int height, bool hidden);
+enum class WindowFrame {
+    None,       // borderless: fullscreen, or never shown (off-screen rendering)
+    Resizable,  // a window on the desktop that the user or the window manager may resize
+};
+// Creates the (not yet visible) window with a double-buffered GL 1.x compatibility pixel format:
+// RGB, no alpha, 16-bit depth.
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame);
+// The size GL draws on, in pixels: the window's, which may differ from the size asked for (a
+// resized window; a fullscreen window where the display did not switch to its mode). 0x0
+// without a window.
+void GetDrawableSize(int& width, int& height);
 // Switches the display to the mode, which must be one of ListDisplayModes() in all four values,
 // and makes the window fullscreen in it; false when the display has no such mode or refuses it.
+// On Wayland, which has no mode switch (SDL would scale the mode's picture to the output,
+// squeezing or stretching it), the window covers the output at the output's own size instead.
 bool SwitchDisplayMode(const VideoMode& mode);
 // Leaves fullscreen, which restores the desktop's mode; harmless when never switched.
 void RestoreDisplayMode();
@@ -164,7 +174,7 @@ enum class EventKind {
     Restored,
     KeyDown,  // key: the key code; codes below 256 are the show's (Escape is 27)
     KeyUp,
-    Resized,       // width, height: the new client size
+    Resized,       // width, height: the new drawable size in pixels
     PointerMoved,  // x, y: window coordinates
 };
 
@@ -195,7 +205,8 @@ bool QuitRequested();
 
 // A message box with caption "ERROR" and an OK button; the same line goes to stderr. SDL's box
 // while video runs on a display, GTK's once video has been shut down (after a failed window);
-// without a display only the stderr line is written.
+// without a display only the stderr line is written. A quit signal while the box is up ends the
+// program with status 1, the status of the failure the box reports.
 void ShowErrorBox(const char* text);
 
 // ---- sound ----------------------------------------------------------------------------------

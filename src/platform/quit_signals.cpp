@@ -1,9 +1,11 @@
 // Ctrl-C and SIGTERM as most command-line programs take them: the first asks for the orderly
 // shutdown, which the main loop (or a capture) reads; a second one ends the process at once,
-// even while the main thread is busy loading and reads no event. SDL is told to leave both
+// even while the main thread is busy loading and reads no event. While an "ERROR" box is up,
+// the first one ends the program as closing the box would. SDL is told to leave both
 // signals alone, so they are ours in every mode.
 #include <SDL.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
 
@@ -14,6 +16,7 @@ namespace platform {
 namespace {
 
 volatile sig_atomic_t quitSignalled = 0;
+volatile sig_atomic_t errorBoxShowing = 0;
 bool quitReported = false;
 
 // Helper programs in process groups of their own (ChildInput), which the terminal's Ctrl-C
@@ -26,6 +29,10 @@ static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler")
 constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
 
 void OnQuitSignal(int signal) {
+    // An "ERROR" box runs a loop of its own, which reads no quit request, and the program ends
+    // with status 1 once it is closed: a quit signal ends it there and then. A box comes only
+    // after the window has been torn down (or was never switched), so nothing is left to undo.
+    if (errorBoxShowing != 0) _exit(1);
     if (quitSignalled == 0) {
         quitSignalled = 1;
         return;
@@ -57,6 +64,8 @@ void WatchQuitSignals() {
 }
 
 bool QuitRequested() { return quitSignalled != 0; }
+
+void SetErrorBoxShowing(bool showing) { errorBoxShowing = showing ? 1 : 0; }
 
 bool TakeQuitRequest() {
     if (quitSignalled == 0 || quitReported) return false;

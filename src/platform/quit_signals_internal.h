@@ -5,6 +5,8 @@
 namespace platform {
 // True once, on the first call after the first quit signal.
 bool TakeQuitRequest();
+// While an "ERROR" box is up, a quit signal ends the program with status 1.
+void SetErrorBoxShowing(bool showing);
 // A helper program started (RememberChild) or reaped (ForgetChild).
 void RememberChild(int pid);
 void ForgetChild(int pid);

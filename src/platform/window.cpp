@@ -81,7 +81,7 @@ std::string VideoDriverName() {
     return name ? name : "";
 }
 
-bool CreateGLWindow(const char* title, int width, int height, bool hidden) {
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -91,10 +91,17 @@ bool CreateGLWindow(const char* title, int width, int height, bool hidden) {
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_BORDERLESS | SDL_WINDOW_HIDDEN;
+    // Every window starts hidden; ShowGLWindow maps the visible ones.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    flags |= frame == WindowFrame::Resizable ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
     window = SDL_CreateWindow(title, 0, 0, width, height, flags);
-    (void)hidden;  // every window starts hidden; ShowGLWindow maps the visible ones
     return window != nullptr;
+}
+
+void GetDrawableSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    if (window) SDL_GL_GetDrawableSize(window, &width, &height);
 }
 
 bool SwitchDisplayMode(const VideoMode& mode) {
@@ -107,6 +114,9 @@ bool SwitchDisplayMode(const VideoMode& mode) {
         if (offered.width != mode.width || offered.height != mode.height ||
             offered.bitsPerPixel != mode.bitsPerPixel || offered.refreshRate != mode.refreshRate) {
             continue;
+        }
+        if (VideoDriverName() == "wayland") {
+            return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
         }
         if (SDL_SetWindowDisplayMode(window, &listed) != 0) return false;
         return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;

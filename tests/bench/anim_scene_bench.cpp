@@ -109,7 +109,7 @@ BENCHMARK(BM_SceneParse10kTriangles)->Unit(benchmark::kMillisecond);
 
 void BM_SceneLoad10kTriangles(benchmark::State& state) {
     static const bool gl = platform::InitVideo() &&
-                           platform::CreateGLWindow("bench", 64, 64, true) &&
+                           platform::CreateGLWindow("bench", 64, 64, platform::WindowFrame::None) &&
                            platform::CreateGLContext() && platform::MakeGLContextCurrent();
     if (!gl) {
         state.SkipWithError("no GL context (run under xvfb-run)");

@@ -54,9 +54,10 @@ std::string FramePath(int frame) {
 }
 
 bool EnsureContext() {
-    static const bool ready = platform::InitVideo() &&
-                              platform::CreateGLWindow("bench", 64, 64, true) &&
-                              platform::CreateGLContext() && platform::MakeGLContextCurrent();
+    static const bool ready =
+        platform::InitVideo() &&
+        platform::CreateGLWindow("bench", 64, 64, platform::WindowFrame::None) &&
+        platform::CreateGLContext() && platform::MakeGLContextCurrent();
     return ready;
 }
 

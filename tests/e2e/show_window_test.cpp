@@ -508,3 +508,50 @@ TEST(ShowWalkThroughTest, LoadingScreenOpeningHallMusicAndEscapeTapAsAUserMeetsT
     EXPECT_GE(static_cast<double>(*loudFrame) / kDeviceFramesPerMs, SceneStartTimes[1]);
     fs::remove_all(folder);
 }
+
+namespace {
+
+// A window that the window manager resizes (or maximises, or tiles) is laid out as a mode of its
+// new size would be: the band spans the new width, its top row is drawn, and the bars stay black.
+// Resized while the loading screen is up, before the first frame: the opening picture fills the
+// band evenly, so any part of it left undrawn shows.
+TEST(ShowResizeTest, ResizedWindowIsFilledAsAModeOfItsNewSize) {
+    const fs::path folder = WalkThroughFolder();
+    PrivateDisplay display(folder, "1024x768x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
+    ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
+                      DiskAudio(folder), folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
+    display.Run("xdotool windowsize " + window + " 900 600");
+
+    WindowPicture opening;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (opening.rgb.empty() && std::chrono::steady_clock::now() < end && show.Running()) {
+        WindowPicture grab = GrabWindow(window);
+        if (grab.width == 900 && grab.height == 600 && Classify(grab) == Stage::Opening) {
+            opening = std::move(grab);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_FALSE(opening.rgb.empty())
+        << "no 900x600 grab with the opening picture filling the band\n"
+        << show.Output();
+    const Rows band = BandRows(opening);
+    const std::uint8_t* centre = opening.At(450, (band.top + band.bottom) / 2);
+    const Rgb middle{centre[0], centre[1], centre[2]};
+    for (const auto& [x, y] : {std::pair{0, band.top},
+                               {450, band.top},
+                               {899, band.top},
+                               {899, (band.top + band.bottom) / 2},
+                               {899, band.bottom - 1}}) {
+        EXPECT_TRUE(Near(opening.At(x, y), middle, 12)) << Describe(opening, x, y);
+    }
+    EXPECT_EQ(LitBarPixel(opening), "") << "bar pixel of the resized window";
+
+    ASSERT_TRUE(TapKey(window, "Escape"));
+    EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+    fs::remove_all(folder);
+}
+
+}  // namespace

@@ -16,7 +16,8 @@
 // Creates the window and context once; false when no display can be reached.
 inline bool EnsureGLContext() {
     static const bool ready = [] {
-        return platform::InitVideo() && platform::CreateGLWindow("gl test", 64, 64, true) &&
+        return platform::InitVideo() &&
+               platform::CreateGLWindow("gl test", 64, 64, platform::WindowFrame::None) &&
                platform::CreateGLContext() && platform::MakeGLContextCurrent();
     }();
     return ready;
