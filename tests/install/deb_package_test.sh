@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
 # deb_package_test.sh BUILD: `cpack -G DEB` makes one package that installs under /usr, depends
 # on the libraries the show uses (read off the program, plus the GL libraries SDL opens itself),
-# only suggests ffmpeg, and plays once unpacked: usr/bin/partyplace --check from elsewhere.
+# only suggests ffmpeg, and plays once unpacked: usr/bin/partyplace --check and --shot, run from
+# another folder.
 BUILD=$1
 source "$(dirname "$0")/lib.sh"
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$scratch/packages" >"$scratch/cpack.log" 2>&1 ||
   fail "cpack -G DEB: $(tail -5 "$scratch/cpack.log")"
 packages=("$scratch"/packages/*.deb)
-[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made ${#packages[@]} .deb files"
+[[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || fail "cpack made ${#packages[@]} .deb files"
 deb=${packages[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # Each library the show needs at run time, as a package name at the start of a Depends entry.
-needed=(libsdl2-2 libsdl2-mixer libgtk-3 libdevil libgl1 libegl1 'libglu1')
+needed=(libsdl2-2 libsdl2-mixer libgtk-3 libdevil libgl1 libegl1 libglu1)
 for package in "${needed[@]}"; do
   grep -Eq "(^|, |\| )$package" <<<"$depends" || fail "Depends lacks $package: $depends"
 done
@@ -33,5 +34,6 @@ outside=$(awk '{print $1}' <<<"$listing" | grep -v -e '^\./$' -e '^\./usr/' || t
 
 dpkg-deb -x "$deb" "$scratch/unpacked"
 expect_stripped "$scratch/unpacked/usr/lib/partyplace/partyplace"
-expect_plays_from_elsewhere "$scratch/unpacked/usr/bin/partyplace"
+mkdir "$scratch/elsewhere"
+expect_plays_in "$scratch/elsewhere" "$scratch/unpacked/usr/bin/partyplace"
 echo "the Debian package depends on the show's libraries and plays unpacked"

@@ -27,8 +27,8 @@ expected=(
   lib/partyplace/data/scenes/partyplace.sgo
   lib/partyplace/data/cam_routes/00_creditsy/cameras_time.cfg
   lib/partyplace/data/image_anims/plimb/plimb_000.jpg
-  share/applications/$app.desktop
-  share/metainfo/$app.metainfo.xml
+  "share/applications/$app.desktop"
+  "share/metainfo/$app.metainfo.xml"
   share/icons/hicolor/48x48/apps/partyplace.png
   share/icons/hicolor/64x64/apps/partyplace.png
   share/icons/hicolor/128x128/apps/partyplace.png
@@ -50,7 +50,8 @@ target=$(readlink "$root/bin/partyplace")
 [ "$target" = "../lib/partyplace/partyplace" ] || fail "bin/partyplace links to $target"
 expect_stripped "$root/lib/partyplace/partyplace"
 
-PATH="$root/bin:$PATH" expect_plays_from_elsewhere partyplace
+mkdir "$scratch/elsewhere"
+PATH="$root/bin:$PATH" expect_plays_in "$scratch/elsewhere" partyplace
 
 if [ "$MODE" = prefix ]; then
   reference="$scratch/reference"

@@ -1,5 +1,5 @@
 # Shared by the install tests: a scratch folder of the test's own (tests run in parallel), a
-# failure that names what broke, and the two runs that show an installed program plays.
+# failure that names what broke, and the runs that show an installed program plays.
 # Sourced; BUILD is the build folder the test installs or packages from.
 set -euo pipefail
 
@@ -11,21 +11,20 @@ fail() {
   exit 1
 }
 
-# Plays what a user runs (a path or a name on PATH) from a folder that is not the program's:
-# --check must find every content file, and --shot must write its still. Without DISPLAY the
-# show renders off screen, as it does on a machine with no display at all.
-expect_plays_from_elsewhere() {
-  local program=$1
-  local elsewhere
-  elsewhere=$(mktemp -d "$scratch/elsewhere.XXXXXX")
-  (cd "$elsewhere" && env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check >"$elsewhere/check.log" 2>&1) ||
-    fail "$program --check from $elsewhere: $(tail -3 "$elsewhere/check.log")"
-  (cd "$elsewhere" &&
-    env -u DISPLAY -u WAYLAND_DISPLAY "$program" --shot 4000 --out stills >"$elsewhere/shot.log" 2>&1) ||
-    fail "$program --shot 4000: $(tail -3 "$elsewhere/shot.log")"
-  file "$elsewhere/stills/shot_4000.png" | grep -q 'PNG image data, 1024 x 768' ||
-    fail "$program --shot 4000 wrote no 1024x768 PNG into $elsewhere/stills"
-  still="$elsewhere/stills/shot_4000.png"
+# Runs what a user types (PROGRAM: a path, or a name on PATH) in FOLDER: --check must find every
+# content file, and --shot must write its still below FOLDER (a relative --out), left in $still.
+# Without DISPLAY the show renders off screen, as on a machine with no display at all.
+expect_plays_in() {
+  local folder=$1
+  local program=$2
+  local log
+  log=$(mktemp "$scratch/run.XXXXXX")
+  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY "$program" --check >"$log" 2>&1) ||
+    fail "$program --check in $folder: $(tail -3 "$log")"
+  (cd "$folder" && env -u DISPLAY -u WAYLAND_DISPLAY "$program" --shot 4000 --out stills >"$log" 2>&1) ||
+    fail "$program --shot 4000 in $folder: $(tail -3 "$log")"
+  still="$folder/stills/shot_4000.png"
+  file "$still" | grep -q 'PNG image data, 1024 x 768' || fail "$program --shot 4000 wrote no 1024x768 $still"
 }
 
 # An installed program carries no symbol table or debug info.

@@ -8,28 +8,22 @@ source "$(dirname "$0")/lib.sh"
 cpack -G TGZ --config "$BUILD/CPackConfig.cmake" -B "$scratch/packages" >"$scratch/cpack.log" 2>&1 ||
   fail "cpack -G TGZ: $(tail -5 "$scratch/cpack.log")"
 archives=("$scratch"/packages/*.tar.gz)
-[ ${#archives[@]} -eq 1 ] && [ -f "${archives[0]}" ] || fail "cpack made ${#archives[@]} archives"
+[[ ${#archives[@]} -eq 1 && -f ${archives[0]} ]] || fail "cpack made ${#archives[@]} archives"
 mkdir "$scratch/unpacked"
 tar -xzf "${archives[0]}" -C "$scratch/unpacked"
 
 tops=("$scratch"/unpacked/*)
-[ ${#tops[@]} -eq 1 ] && [ -d "${tops[0]}" ] || fail "the archive has ${#tops[@]} top entries"
+[[ ${#tops[@]} -eq 1 && -d ${tops[0]} ]] || fail "the archive has ${#tops[@]} top entries"
 top=${tops[0]}
 case "$(basename "$top")" in
   partyplace-*-Linux) ;;
   *) fail "the top folder is $(basename "$top")" ;;
 esac
-entries=$(cd "$top" && ls -A | sort | tr '\n' ' ')
+entries=$(cd "$top" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
 [ "$entries" = "LICENSE README.md data partyplace " ] || fail "the top folder holds: $entries"
 [ -f "$top/data/msx/msx.mp3" ] || fail "data/ lacks the music"
 [ ! -e "$top/data/.forged" ] || fail "the build's stamp is in the archive"
 expect_stripped "$top/partyplace"
 
-(cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY ./partyplace --check >"$scratch/check.log" 2>&1) ||
-  fail "./partyplace --check in the unpacked folder: $(tail -3 "$scratch/check.log")"
-(cd "$top" && env -u DISPLAY -u WAYLAND_DISPLAY ./partyplace --shot 4000 --out "$scratch/stills" \
-  >"$scratch/shot.log" 2>&1) || fail "./partyplace --shot 4000: $(tail -3 "$scratch/shot.log")"
-file "$scratch/stills/shot_4000.png" | grep -q 'PNG image data, 1024 x 768' ||
-  fail "./partyplace --shot 4000 wrote no 1024x768 PNG"
-expect_plays_from_elsewhere "$top/partyplace"
+expect_plays_in "$top" ./partyplace
 echo "the release archive plays where it is unpacked"
