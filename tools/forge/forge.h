@@ -14,4 +14,8 @@ bool ForgeMusic(const std::string& outDir);         // data/msx/msx.mp3
 bool ForgeScenes(const std::string& outDir);        // data/scenes/*.sgo and their textures
 bool ForgeCameraRoutes(const std::string& outDir);  // data/cam_routes/*/
 
+// Not content: the desktop icon that an install puts beside the desktop entry, written below
+// iconDir as hicolor/NxN/apps/partyplace.png in each size a desktop looks up.
+bool ForgeIcons(const std::string& iconDir);
+
 }  // namespace forge

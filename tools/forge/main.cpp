@@ -1,4 +1,5 @@
 // forge --out DIR [--only PART,...]: writes the show's data folder into DIR.
+// forge --icons DIR: writes the desktop icon that an install puts beside the desktop entry.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -17,9 +18,11 @@ struct Part {
 
 void PrintUsage() {
     std::puts(
-        "usage: forge --out DIR [--only PART[,PART...]]\n"
+        "usage: forge --out DIR [--only PART[,PART...]] [--icons ICONDIR]\n"
         "Writes the show's content into DIR (DIR/2d, DIR/image_anims, DIR/msx, DIR/scenes,\n"
-        "DIR/cam_routes). PART is one of: pictures, sequences, music, scenes, cameras.");
+        "DIR/cam_routes). PART is one of: pictures, sequences, music, scenes, cameras.\n"
+        "--icons writes the desktop icon as ICONDIR/hicolor/NxN/apps/partyplace.png;\n"
+        "either folder may be given alone.");
 }
 
 }  // namespace
@@ -27,11 +30,14 @@ void PrintUsage() {
 int main(int argc, char** argv) {
     std::string outDir;
     std::string only;
+    std::string iconDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc) {
             outDir = argv[++i];
         } else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc) {
             only = argv[++i];
+        } else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) {
+            iconDir = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0) {
             PrintUsage();
             return 0;
@@ -41,10 +47,16 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (outDir.empty()) {
+    if (outDir.empty() && iconDir.empty()) {
         PrintUsage();
         return 2;
     }
+    bool ok = true;
+    if (!iconDir.empty() && !forge::ForgeIcons(iconDir)) {
+        std::fprintf(stderr, "forge: icons failed\n");
+        ok = false;
+    }
+    if (outDir.empty()) return ok ? 0 : 1;
     while (outDir.size() > 1 && outDir.back() == '/') outDir.pop_back();
 
     const std::vector<Part> parts = {
@@ -56,7 +68,6 @@ int main(int argc, char** argv) {
     std::stringstream list(only);
     for (std::string name; std::getline(list, name, ',');) wanted.push_back(name);
 
-    bool ok = true;
     for (const Part& part : parts) {
         bool selected = wanted.empty();
         for (const std::string& name : wanted) selected = selected || name == part.name;
