@@ -555,3 +555,94 @@ TEST(ShowResizeTest, ResizedWindowIsFilledAsAModeOfItsNewSize) {
 }
 
 }  // namespace
+
+namespace {
+
+// Weston, headless, with XWayland: the way most programs (SDL's default) reach a Wayland
+// desktop. Its X server emulates the display modes it lists without switching the output, so a
+// fullscreen window gets the whole output whatever mode was chosen.
+class HeadlessWeston {
+  public:
+    explicit HeadlessWeston(const fs::path& folder) : runtime_(folder / "runtime") {
+        fs::create_directories(runtime_);
+        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
+        std::ofstream(folder / "weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n";
+        server_ = std::make_unique<ChildProcess>(
+            "/usr/bin/weston",
+            std::vector<std::string>{"--config=" + (folder / "weston.ini").string(),
+                                     "--backend=headless-backend.so", "--width=1024",
+                                     "--height=768", "--socket=partyplace-test", "--xwayland"},
+            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_.string()}, folder);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::smatch number;
+        while (std::chrono::steady_clock::now() < end && server_->Running()) {
+            const std::string log = server_->Output();
+            if (std::regex_search(log, number,
+                                  std::regex(R"(xserver listening on display (:\d+))"))) {
+                display_ = number[1].str();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ~HeadlessWeston() {
+        if (server_->Running()) kill(server_->Pid(), SIGTERM);
+        server_->Wait(std::chrono::seconds(10));
+    }
+
+    // The X display of its XWayland; empty when it did not come up (Log says why).
+    const std::string& XDisplay() const { return display_; }
+    std::string Log() const { return server_->Output(); }
+    std::vector<std::string> Environment() const {
+        return {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.string(),
+                "WAYLAND_DISPLAY=partyplace-test"};
+    }
+
+  private:
+    fs::path runtime_;
+    std::unique_ptr<ChildProcess> server_;
+    std::string display_;
+};
+
+TEST(ShowXWaylandTest, FullscreenModeTheOutputDoesNotSwitchToFillsTheScreen) {
+    const fs::path folder = WalkThroughFolder();
+    const HeadlessWeston weston(folder);
+    ASSERT_FALSE(weston.XDisplay().empty()) << "weston did not start XWayland:\n" << weston.Log();
+    const char* previous = std::getenv("DISPLAY");
+    const std::string restore = previous ? previous : "";
+    setenv("DISPLAY", weston.XDisplay().c_str(), 1);
+    std::vector<std::string> environment = weston.Environment();
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    ChildProcess show((folder / "partyplace").string(), {"--mode", "800x600"}, environment, folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    // The loading screen covers the whole screen from the start (loading reads no events), and
+    // so does the show's band from its first frame.
+    WindowPicture pause, opening;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!window.empty() && opening.rgb.empty() && std::chrono::steady_clock::now() < end &&
+           show.Running()) {
+        WindowPicture grab = GrabWindow(window);
+        const Stage stage = grab.rgb.empty() ? Stage::Other : Classify(grab);
+        if (stage == Stage::LoadingPause && pause.rgb.empty()) pause = std::move(grab);
+        if (stage == Stage::Opening) opening = std::move(grab);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    const std::string output = show.Output();
+    if (!window.empty()) TapKey(window, "Escape");
+    const int status = show.Wait(std::chrono::seconds(30));
+    setenv("DISPLAY", restore.c_str(), 1);
+    ASSERT_FALSE(window.empty()) << output << weston.Log();
+    EXPECT_FALSE(pause.rgb.empty()) << "no grab with the loading screen covering the window";
+    ASSERT_FALSE(opening.rgb.empty()) << "no grab with the opening picture filling the band\n"
+                                      << output;
+    EXPECT_EQ(opening.width, 1024);
+    EXPECT_EQ(opening.height, 768);
+    const Rows band = BandRows(opening);
+    for (const auto& [x, y] : {std::pair{0, band.top}, {1023, band.top}, {1023, band.bottom - 1}}) {
+        EXPECT_FALSE(Near(opening.At(x, y), {0, 0, 0}, 8)) << Describe(opening, x, y);
+    }
+    EXPECT_EQ(LitBarPixel(opening), "") << "bar pixel";
+    EXPECT_EQ(status, 0) << output;
+}
+
+}  // namespace
