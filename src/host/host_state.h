@@ -1,5 +1,6 @@
 // The host's program-wide values, in one object, Host: the window's input state that the window
-// procedure keeps and the main loop reads, and the loading screen's step count. The show's own
+// procedure keeps (the main loop reads the close request and Escape; nothing reads the key
+// states), and the loading screen's step count. The show's own
 // values (display mode, screen scale, base folder, music, clock, ...) are in demo/demo_state.h.
 // ResetHostState puts every value back as the program starts; tests call it before they set
 // what they need.

@@ -237,8 +237,9 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
 
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     const std::vector<GLValue> after = ReadGLState();
-    ASSERT_EQ(before.size(), after.size());
-    for (std::size_t i = 0; i < before.size(); ++i) {
+    // No ASSERT before the pops below: a return here would leave this state to the next tests.
+    EXPECT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size() && i < after.size(); ++i) {
         EXPECT_EQ(before[i].values, after[i].values) << before[i].name;
     }
     EXPECT_EQ(PixelAt(5, 5), targetPixel) << "the show's own framebuffer was drawn into";
@@ -258,7 +259,6 @@ TEST_F(LoadingScreenTest, DrawsOntoTheWindowAndLeavesTheShowsGLStateAsItFoundIt)
     glPopClientAttrib();
     glPopAttrib();
 }
-
 
 TEST_F(LoadingScreenTest, DrawsAWholeFrameAtEachStepThatBringsAnotherPictureAndAtNoOtherStep) {
     // All 21 progress pictures, each in a grey of its own, over a background of one colour.

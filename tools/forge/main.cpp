@@ -66,7 +66,18 @@ int main(int argc, char** argv) {
     };
     std::vector<std::string> wanted;
     std::stringstream list(only);
-    for (std::string name; std::getline(list, name, ',');) wanted.push_back(name);
+    for (std::string name; std::getline(list, name, ',');) {
+        bool known = false;
+        for (const Part& part : parts) known = known || name == part.name;
+        if (!known) {
+            std::fprintf(stderr,
+                         "forge: --only: '%s' is not a part (pictures, sequences, music, scenes, "
+                         "cameras)\n",
+                         name.c_str());
+            return 2;
+        }
+        wanted.push_back(name);
+    }
 
     for (const Part& part : parts) {
         bool selected = wanted.empty();
