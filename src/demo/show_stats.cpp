@@ -5,12 +5,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/platform.h"
 
 void FrameTimeLog::Record(int routine, double frameMs) {
     if (routine < 0 || routine >= kSceneRoutineCount) return;
     frameMs_[routine].push_back(static_cast<float>(frameMs));
+}
+
+void FrameTimeLog::RecordFragments(int routine, std::uint64_t fragments) {
+    if (routine < 0 || routine >= kSceneRoutineCount) return;
+    fragments_[routine] += fragments;
+    ++countedFrames_[routine];
 }
 
 double Percentile(std::vector<float> values, double fraction) {
@@ -23,17 +30,56 @@ double Percentile(std::vector<float> values, double fraction) {
     return values[index];
 }
 
-void FrameTimeLog::Print(std::FILE* out, double floorMs) const {
+void FrameTimeLog::Print(std::FILE* out, double floorMs, double bandPixels) const {
     const bool againstFloor = floorMs > 0.0;
-    std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms%s\n",
-                 againstFloor ? "  median/floor" : "");
+    const bool overdraw = bandPixels > 0.0 &&
+                          std::any_of(countedFrames_.begin(), countedFrames_.end(),
+                                      [](std::uint64_t frames) { return frames > 0; });
+    std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms%s%s\n",
+                 againstFloor ? "  median/floor" : "", overdraw ? "  fragments/px" : "");
     for (int i = 0; i < kSceneRoutineCount; ++i) {
         const double medianMs = Percentile(frameMs_[i], 0.5);
         std::fprintf(out, "stats: %7d  %8d  %6zu  %9.2f  %6.2f", i, SceneStartTimes[i],
                      frameMs_[i].size(), medianMs, Percentile(frameMs_[i], 0.99));
         if (againstFloor) std::fprintf(out, "  %12.1f", medianMs / floorMs);
+        if (overdraw && countedFrames_[i] > 0) {
+            const double perFrame = static_cast<double>(fragments_[i]) /
+                                    static_cast<double>(countedFrames_[i]);
+            std::fprintf(out, "  %12.2f", perFrame / bandPixels);
+        }
         std::fprintf(out, "\n");
     }
+}
+
+namespace {
+
+bool HasOcclusionQueries() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0, minor = 0;
+    if (version == nullptr || std::sscanf(version, "%d.%d", &major, &minor) != 2) return false;
+    return major > 1 || (major == 1 && minor >= 5);
+}
+
+}  // namespace
+
+FragmentCounter::FragmentCounter() {
+    if (HasOcclusionQueries()) glGenQueries(1, &query_);
+}
+
+FragmentCounter::~FragmentCounter() {
+    if (query_ != 0) glDeleteQueries(1, &query_);
+}
+
+void FragmentCounter::Begin() {
+    if (query_ != 0) glBeginQuery(GL_SAMPLES_PASSED, query_);
+}
+
+std::uint64_t FragmentCounter::End() {
+    if (query_ == 0) return 0;
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint count = 0;  // 32 bits: 2000 layers of a 1920x1080 frame
+    glGetQueryObjectuiv(query_, GL_QUERY_RESULT, &count);
+    return count;
 }
 
 void PrintLoadTimes(std::FILE* out, const LoadTimes& times) {

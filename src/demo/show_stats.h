@@ -19,14 +19,39 @@ struct LoadTimes {
 class FrameTimeLog {
   public:
     void Record(int routine, double frameMs);
+    // The fragments a frame of the routine let through the depth test (FragmentCounter).
+    void RecordFragments(int routine, std::uint64_t fragments);
     // One line per routine: start, frames, median and 99th percentile. With floorMs above 0 (the
-    // median of frames with nothing drawn but the clear), a last column gives each median in
-    // multiples of it.
-    void Print(std::FILE* out, double floorMs = 0.0) const;
+    // median of frames with nothing drawn but the clear), a column gives each median in
+    // multiples of it; with bandPixels above 0 and fragments recorded, a last column gives the
+    // fragments per frame and band pixel: how often each pixel of the picture was drawn.
+    void Print(std::FILE* out, double floorMs = 0.0, double bandPixels = 0.0) const;
     std::size_t Frames(int routine) const { return frameMs_[routine].size(); }
 
   private:
     std::array<std::vector<float>, kSceneRoutineCount> frameMs_;
+    std::array<std::uint64_t, kSceneRoutineCount> fragments_{};
+    std::array<std::uint64_t, kSceneRoutineCount> countedFrames_{};
+};
+
+// Counts the fragments that pass the depth test between Begin and End: an occlusion query
+// (GL_SAMPLES_PASSED, GL 1.5), so that overdraw is measured rather than guessed. Fragments of
+// passes drawn without the depth test count too. Needs a current context; where GL is older
+// than 1.5, Available() is false and End() gives 0.
+class FragmentCounter {
+  public:
+    FragmentCounter();
+    ~FragmentCounter();
+    FragmentCounter(const FragmentCounter&) = delete;
+    FragmentCounter& operator=(const FragmentCounter&) = delete;
+
+    bool Available() const { return query_ != 0; }
+    void Begin();
+    // Waits for the count of the pass begun last.
+    std::uint64_t End();
+
+  private:
+    unsigned query_ = 0;
 };
 
 // The value below which the given fraction of values lies (nearest rank); 0 for no values.

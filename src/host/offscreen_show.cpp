@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <optional>
 
 #include "assets/picture_writer.h"
 #include "demo/demo_clock.h"
@@ -79,6 +80,8 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             std::vector<std::uint8_t> rgb;
             FrameTimeLog renderTimes;
+            std::optional<FragmentCounter> fragments;
+            if (settings.stats && settings.countFragments) fragments.emplace();
             double readBackMs = 0.0;
             std::int64_t readBackFrames = 0;
             // The frames whose reads are in flight, oldest first.
@@ -129,11 +132,13 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                     if (!settings.drawEveryFrame) continue;
                 }
                 const std::uint64_t drawStart = platform::ReadTicks();
+                if (fragments) fragments->Begin();
                 DrawFrame(state);
                 if (settings.stats) {
                     glFinish();  // count the rendering itself, not just handing it to the driver
                     renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
                 }
+                if (fragments) renderTimes.RecordFragments(state.routine, fragments->End());
                 if (!read) continue;
                 if (!settings.readPixels) {
                     if (!consume(frame, showMs, rgb)) break;
@@ -164,7 +169,9 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                         floorMs.size(), floorMedianMs, Percentile(floorMs, 0.99));
                 }
                 std::printf("stats: render times (frame time of the off-screen run):\n");
-                renderTimes.Print(stdout, floorMedianMs);
+                const BandViewport band = LetterboxBand();
+                renderTimes.Print(stdout, floorMedianMs,
+                                  static_cast<double>(band.width) * band.height);
             }
         }
     }

@@ -22,6 +22,9 @@ struct OffscreenSettings {
     // With stats: before the first frame, time this many frames of nothing but the clear, each
     // finished like a drawn frame; their median is the floor each routine's median is set against.
     int floorFrames = 0;
+    // With stats: count the fragments each drawn frame lets through the depth test, and print
+    // them per routine and band pixel.
+    bool countFragments = false;
     // Draw the frames nobody reads back as well. The show never needs it: the tests compare such
     // a run with the usual one.
     bool drawEveryFrame = false;

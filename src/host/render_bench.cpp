@@ -31,6 +31,7 @@ int RunBench(OffscreenSettings settings) {
     settings.stats = true;
     settings.readPixels = false;
     settings.floorFrames = kBenchEmptyFrames;
+    settings.countFragments = true;
     const std::vector<std::int64_t> frames = BenchFrames(settings.fps, kBenchFramesPerRoutine);
     if (frames.empty()) return 0;  // a run that draws nothing would never end
     std::printf(

@@ -1,6 +1,7 @@
 // partyplace --bench over a small data folder: it plays to the show's end, times the empty frame
-// and gives one row per routine with the frames it drew of it, their median and 99th percentile
-// and the median against the empty frame's. The times themselves are read, never judged.
+// and gives one row per routine with the frames it drew of it, their median and 99th percentile,
+// the median against the empty frame's and the fragments drawn per band pixel. The times
+// themselves are read, never judged.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,9 +38,11 @@ TEST(BenchE2eTest, TimesTheEmptyFrameAndASampleOfEveryRoutine) {
     for (const std::int64_t frame : BenchFrames(60, kBenchFramesPerRoutine)) {
         ++planned[FindSceneRoutine(static_cast<float>(frame * 1000.0 / 60.0))];
     }
-    // routine, start, frames, median, p99, median/floor
-    const std::regex row(R"(stats:\s+(\d+)\s+\d+\s+(\d+)\s+[0-9.]+\s+[0-9.]+\s+[0-9.]+\n)");
+    // routine, start, frames, median, p99, median/floor, fragments/px
+    const std::regex row(
+        R"(stats:\s+(\d+)\s+\d+\s+(\d+)\s+[0-9.]+\s+[0-9.]+\s+[0-9.]+\s+([0-9.]+)\n)");
     std::array<int, kSceneRoutineCount> drawn{};
+    std::array<double, kSceneRoutineCount> fragmentsPerPixel{};
     std::vector<int> routines;
     for (auto it = std::sregex_iterator(output.begin(), output.end(), row);
          it != std::sregex_iterator(); ++it) {
@@ -47,6 +50,7 @@ TEST(BenchE2eTest, TimesTheEmptyFrameAndASampleOfEveryRoutine) {
         ASSERT_LT(routine, kSceneRoutineCount) << output;
         routines.push_back(routine);
         drawn[routine] = std::stoi((*it)[2]);
+        fragmentsPerPixel[routine] = std::stod((*it)[3]);
     }
     ASSERT_EQ(routines.size(), static_cast<std::size_t>(kSceneRoutineCount))
         << "one row with a ratio per routine\n"
@@ -61,6 +65,10 @@ TEST(BenchE2eTest, TimesTheEmptyFrameAndASampleOfEveryRoutine) {
         plannedTotal += planned[r];
     }
     EXPECT_EQ(drawnTotal, plannedTotal) << output;
+    // Away from flashes and titles, the opening draws its picture and the fade over the whole
+    // band, the closing scroller its picture once: every band pixel exactly twice and once.
+    EXPECT_EQ(fragmentsPerPixel[0], 2.0) << output;
+    EXPECT_EQ(fragmentsPerPixel[kSceneRoutineCount - 1], 1.0) << output;
     fs::remove_all(folder);
 }
 
