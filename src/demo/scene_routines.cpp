@@ -36,16 +36,27 @@ void BigScreenQuad(float topT, float bottomT) {
     glEnd();
 }
 
-// Clear, scale the world, place the routine's camera, draw the hall and the routine's own scene.
-void DrawHall(float sceneMs, const RoutineRow& routine) {
+// Clear, scale the world and place the routine's camera; then draw nearest first what the frame
+// is made of: the big screen with its picture, the routine's own scene, which its route looks
+// at, and the hall around them. The depth test then rejects what lies behind the screen and the
+// scene before it is textured and lit: with a software renderer, shading those pixels first
+// and covering them after is most of a large frame's cost. The screen lies before the board
+// behind it by more than the depth buffer can tell apart anywhere in the hall, so no pixel of
+// the picture changes hands; the scenes' meshes meet the hall's only along the lines where
+// they stand on its floor.
+template <typename ScreenPass>
+void DrawHall(float sceneMs, const RoutineRow& routine, ScreenPass drawScreen) {
     SetViewport3D();
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glScalef(kWorldScale, kWorldScale, kWorldScale);
     CameraSets[routine.cameraRoute].Place(sceneMs);
-    Scenes[kPartyPlace].Draw(sceneMs);
+    // The screen always shows its picture, whatever texturing state the last frame left.
+    glEnable(GL_TEXTURE_2D);
+    drawScreen();
     if (routine.ownScene != kNone) Scenes[routine.ownScene].Draw(sceneMs);
-    // The screen always shows its picture, whatever texturing state the last mesh left.
+    Scenes[kPartyPlace].Draw(sceneMs);
+    // The passes after it find texturing on, as the screen left it.
     glEnable(GL_TEXTURE_2D);
 }
 
@@ -72,9 +83,10 @@ void StartMusicOnce(float, float) {
 // The hall routines draw what their row of the show's table (ShowRoutines[kRoutine]) names.
 template <int kRoutine>
 void DrawCredits(float sceneMs) {
-    DrawHall(sceneMs, ShowRoutines[kRoutine]);
-    IntroScreenPicture.Bind();
-    DrawBigScreen();
+    DrawHall(sceneMs, ShowRoutines[kRoutine], [] {
+        IntroScreenPicture.Bind();
+        DrawBigScreen();
+    });
 }
 
 // The hall from a route, maybe a scene of its own, a sequence on the screen. The update plays
@@ -86,15 +98,15 @@ void AdvanceSequence(float, float stepMs) {
 
 template <int kRoutine>
 void DrawSequence(float sceneMs) {
-    DrawHall(sceneMs, ShowRoutines[kRoutine]);
-    ScreenSequences[ShowRoutines[kRoutine].sequence].Bind();
-    DrawBigScreen();
+    DrawHall(sceneMs, ShowRoutines[kRoutine], [] {
+        ScreenSequences[ShowRoutines[kRoutine].sequence].Bind();
+        DrawBigScreen();
+    });
 }
 
 template <int kRoutine>
 void DrawTexts(float sceneMs) {
-    DrawHall(sceneMs, ShowRoutines[kRoutine]);
-    DrawScrollingBigScreen(sceneMs);
+    DrawHall(sceneMs, ShowRoutines[kRoutine], [sceneMs] { DrawScrollingBigScreen(sceneMs); });
 }
 
 void DrawScroller(float sceneMs) {
