@@ -104,18 +104,6 @@ std::string PngFault(const char* path) {
     }
 }
 
-// The whole file when it holds a JPEG picture; nothing for any other file, missing ones included.
-std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::uint8_t start[2] = {};
-    if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
-        !StartsLikeJpeg(start, sizeof start)) {
-        return std::nullopt;
-    }
-    in.seekg(0);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
                                                std::string& failure) {
     const std::string fault = PngFault(path);
@@ -164,6 +152,17 @@ std::string PictureSizeFault(std::uint32_t width, std::uint32_t height) {
            ", more than " + std::to_string(kLongestSide) + " pixels a side";
 }
 
+std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::uint8_t start[2] = {};
+    if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
+        !StartsLikeJpeg(start, sizeof start)) {
+        return std::nullopt;
+    }
+    in.seekg(0);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
 std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout,
                                             std::string* failure) {
     if (const std::optional<std::vector<std::uint8_t>> jpeg = ReadJpegFile(path)) {
@@ -186,8 +185,11 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
     return picture;
 }
 
-std::optional<DecodedPicture> DecodeTexturePicture(const char* path, std::string* failure) {
-    std::optional<DecodedPicture> picture = DecodePicture(path, PixelLayout::Own, failure);
+namespace {
+
+// Refuses, with a reason, a picture whose rows the texture upload could not count in 16 bits.
+std::optional<DecodedPicture> WithinTextureLimits(std::optional<DecodedPicture> picture,
+                                                  std::string* failure) {
     if (picture && (picture->width * picture->bytesPerPixel > 0xFFFF || picture->height > 0xFFFF)) {
         if (failure != nullptr) {
             *failure = "picture too large (" + std::to_string(picture->width) + "x" +
@@ -196,6 +198,21 @@ std::optional<DecodedPicture> DecodeTexturePicture(const char* path, std::string
         picture.reset();
     }
     return picture;
+}
+
+}  // namespace
+
+std::optional<DecodedPicture> DecodeTexturePicture(const char* path, std::string* failure) {
+    return WithinTextureLimits(DecodePicture(path, PixelLayout::Own, failure), failure);
+}
+
+std::optional<DecodedPicture> DecodeTextureJpeg(const std::vector<std::uint8_t>& jpeg,
+                                                std::string* failure) {
+    std::string reason;
+    std::optional<DecodedPicture> picture =
+        DecodeJpeg(jpeg.data(), jpeg.size(), PixelLayout::Own, reason);
+    if (!picture && failure != nullptr) *failure = reason;
+    return WithinTextureLimits(std::move(picture), failure);
 }
 
 platform::Bitmap LoadBitmap(const char* path, int expectedWidth, int expectedHeight) {

@@ -43,6 +43,14 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
 std::optional<DecodedPicture> DecodeTexturePicture(const char* path,
                                                    std::string* failure = nullptr);
 
+// The whole file when it holds a JPEG picture, whatever its name; nothing for any other file,
+// missing ones included.
+std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path);
+
+// DecodeTexturePicture for a JPEG file already read into memory.
+std::optional<DecodedPicture> DecodeTextureJpeg(const std::vector<std::uint8_t>& jpeg,
+                                                std::string* failure = nullptr);
+
 // Decodes a picture into a bottom-up BGR bitmap for drawing straight onto the window. A missing
 // or undecodable file gives an empty bitmap; a picture of another size than expected keeps its
 // own size. Both cases are named in one "picture" warning; callers draw what they get.

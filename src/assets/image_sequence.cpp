@@ -2,6 +2,33 @@
 // frame is bound only when a pass ends exactly on durationMs; the others share the pass evenly.
 #include "assets/image_sequence.h"
 
+#include <optional>
+#include <utility>
+
+#include "assets/image_buffer.h"
+#include "assets/warning.h"
+
+namespace {
+
+// A JPEG file is kept when it decodes; anything else is loaded as a texture as Texture::Load
+// does, with its warning and checker when it fails.
+void LoadFrame(const std::string& path, SequenceFrame& frame) {
+    std::optional<std::vector<std::uint8_t>> jpeg = ReadJpegFile(path.c_str());
+    if (!jpeg) {
+        frame.texture.Load(path.c_str());
+        return;
+    }
+    std::string failure;
+    if (!DecodeTextureJpeg(*jpeg, &failure)) {
+        Warn("texture", path, failure);
+        frame.texture.LoadFallback();
+        return;
+    }
+    frame.jpeg = std::move(*jpeg);
+}
+
+}  // namespace
+
 void PadLeftZeros(std::string& text, std::int32_t width) {
     if (width > 0 && text.size() < static_cast<std::size_t>(width)) {
         text.insert(0, static_cast<std::size_t>(width) - text.size(), '0');
@@ -20,10 +47,10 @@ void ImageSequence::Load(const char* prefix, const char* extension, std::int32_t
     Release();
     if (count < 0) count = 0;
     frameCount = count;
-    frames = std::make_unique<Texture[]>(static_cast<std::size_t>(count));
+    frames = std::make_unique<SequenceFrame[]>(static_cast<std::size_t>(count));
     durationMs = 1000.0f / static_cast<float>(fps) * static_cast<float>(count);
     for (std::int32_t k = 0; k < count; ++k) {
-        frames[k].Load(SequenceFrameFile(prefix, k, digits, extension).c_str());
+        LoadFrame(SequenceFrameFile(prefix, k, digits, extension), frames[k]);
         if (frameLoaded) frameLoaded();
     }
 }
@@ -51,15 +78,32 @@ void ImageSequence::Advance(float stepMs) {
 }
 
 void ImageSequence::Bind() const {
-    if (frames && currentFrame >= 0 && currentFrame < frameCount) {
-        frames[currentFrame].Bind();
-    } else {
+    if (!frames || currentFrame < 0 || currentFrame >= frameCount) {
         glBindTexture(GL_TEXTURE_2D, 0);
+        return;
     }
+    const SequenceFrame& frame = frames[currentFrame];
+    if (frame.jpeg.empty()) {
+        frame.texture.Bind();
+        return;
+    }
+    if (shownFrame_ != currentFrame) {
+        // The bytes decoded when they were loaded; they decode the same way now.
+        std::optional<DecodedPicture> picture = DecodeTextureJpeg(frame.jpeg);
+        if (picture) {
+            shown_.Load(std::move(*picture));
+        } else {
+            shown_.LoadFallback();
+        }
+        shownFrame_ = currentFrame;
+    }
+    shown_.Bind();
 }
 
 void ImageSequence::Release() {
+    shown_.Release();
+    shownFrame_ = -1;
     if (!frames) return;
-    frames.reset();  // each Texture releases its name
+    frames.reset();  // each frame's texture releases its name
     frameCount = 0;
 }

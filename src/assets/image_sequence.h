@@ -1,15 +1,25 @@
-// A picture animation: numbered picture files, each loaded as its own Texture, played as a
-// looping texture. Lifecycle: constructed empty, Load once (telling the caller of every frame
-// loaded, if it asks), SetFps, then Advance and Bind every frame; Release (or destruction) frees
-// the frames. Times are milliseconds in 32-bit floats.
+// A picture animation: numbered picture files played as a looping texture. A JPEG frame is held
+// as its file's bytes, checked by decoding when loaded, and decoded again into the one texture
+// the sequence shows when it becomes the frame bound: the hundreds of frames of the show's
+// sequences would take over 100 MB as textures, as their files take under 10 MB. Any other
+// frame (a PNG; the checker of a frame that failed) is a Texture of its own.
+// Lifecycle: constructed empty, Load once (telling the caller of every frame loaded, if it asks),
+// SetFps, then Advance and Bind every frame; Release (or destruction) frees the frames. Times are
+// milliseconds in 32-bit floats.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "assets/texture.h"
+
+struct SequenceFrame {
+    std::vector<std::uint8_t> jpeg;  // a JPEG frame's file; empty for any other frame
+    Texture texture;                 // any other frame's own texture
+};
 
 class ImageSequence {
   public:
@@ -28,16 +38,22 @@ class ImageSequence {
     // Moves the play position on; a step past the end of the pass starts the next pass at 0,
     // dropping the rest of the step.
     void Advance(float stepMs);
-    // Binds the current frame's texture (name 0 when there is none); does not enable texturing.
+    // Binds the current frame's texture (name 0 when there is none), after decoding it when it
+    // is a JPEG frame other than the one shown last; does not enable texturing.
     void Bind() const;
     void Release();
 
-    std::unique_ptr<Texture[]> frames;  // frameCount textures in frame order; null before Load
+    std::unique_ptr<SequenceFrame[]> frames;  // frameCount frames in order; null before Load
     std::int32_t frameCount = 0;
     std::int32_t currentFrame = 0;
     std::int32_t fps = 30;
     float durationMs = 0.0f;  // one pass: 1000 / fps * frameCount
     float playedMs = 0.0f;    // 0 <= playedMs <= durationMs
+
+  private:
+    // The texture JPEG frames are decoded into, and the frame it holds (-1: none).
+    mutable Texture shown_;
+    mutable std::int32_t shownFrame_ = -1;
 };
 
 // The file of frame index: prefix + index padded with zeros to digits characters + "." +

@@ -87,14 +87,18 @@ void Texture::Load(const char* path) {
         LoadFallback();
         return;
     }
+    Load(std::move(*picture));
+}
+
+void Texture::Load(DecodedPicture picture) {
+    Release();
     glGenTextures(1, &name);
-    width = picture->width;
-    height = picture->height;
-    bytesPerPixel = picture->bytesPerPixel;
-    FlipRows(picture->bytes.data(), static_cast<std::uint16_t>(width * bytesPerPixel),
+    width = picture.width;
+    height = picture.height;
+    bytesPerPixel = picture.bytesPerPixel;
+    FlipRows(picture.bytes.data(), static_cast<std::uint16_t>(width * bytesPerPixel),
              static_cast<std::uint16_t>(height));
-    Upload(name, width, height, bytesPerPixel, picture->bytes.data());
-    picture.reset();
+    Upload(name, width, height, bytesPerPixel, picture.bytes.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 }

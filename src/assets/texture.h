@@ -11,6 +11,8 @@
 
 #include <cstdint>
 
+#include "assets/image_buffer.h"
+
 class Texture {
   public:
     Texture() = default;
@@ -22,6 +24,9 @@ class Texture {
 
     // path is relative to the working directory. Leaves the new texture bound.
     void Load(const char* path);
+    // Uploads a picture decoded as DecodeTexturePicture gives it, as Load does after decoding.
+    // Leaves the new texture bound.
+    void Load(DecodedPicture picture);
     // Makes the fallback checker without touching the file system (for names a loader refuses
     // to open). Leaves the new texture bound.
     void LoadFallback();
