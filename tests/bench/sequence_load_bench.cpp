@@ -1,6 +1,8 @@
-// Cost of loading picture sequences: 440 frames of 256 x 256 JPEG (the show's four sequences
-// together) loaded as textures, against DevIL decoding the same files alone and
-// against decoding into our own buffer. Needs a display (run under xvfb-run).
+// Cost of picture sequences: 440 frames of 256 x 256 JPEG (the show's four sequences together)
+// loaded as the show loads them (each file read and checked by decoding it), against DevIL
+// decoding the same files alone and against decoding into our own buffer; and the cost, while
+// the show plays, of binding a frame other than the one shown last (decoded and uploaded).
+// Needs a display (run under xvfb-run).
 #include <GL/gl.h>
 #include <IL/il.h>
 #include <benchmark/benchmark.h>
@@ -61,7 +63,7 @@ bool EnsureContext() {
     return ready;
 }
 
-void BM_LoadAsTextures(benchmark::State& state) {
+void BM_LoadSequence(benchmark::State& state) {
     if (!EnsureContext()) {
         state.SkipWithError("no GL context (run under xvfb-run)");
         return;
@@ -71,9 +73,25 @@ void BM_LoadAsTextures(benchmark::State& state) {
         ImageSequence sequence;
         sequence.Load(prefix.c_str(), "jpg", kFrames, 3);
         glFinish();
-        benchmark::DoNotOptimize(sequence.frames[kFrames - 1].name);
+        benchmark::DoNotOptimize(sequence.frames[kFrames - 1].jpeg.data());
     }
     state.SetItemsProcessed(state.iterations() * kFrames);
+}
+
+void BM_BindNextFrame(benchmark::State& state) {
+    if (!EnsureContext()) {
+        state.SkipWithError("no GL context (run under xvfb-run)");
+        return;
+    }
+    const std::string prefix = Frames().Path("frame_");
+    ImageSequence sequence;
+    sequence.Load(prefix.c_str(), "jpg", kFrames, 3);
+    for (auto _ : state) {
+        sequence.currentFrame = (sequence.currentFrame + 1) % kFrames;
+        sequence.Bind();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 void BM_DevILDecodeOnly(benchmark::State& state) {
@@ -105,7 +123,8 @@ void BM_DecodePicture(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kFrames);
 }
 
-BENCHMARK(BM_LoadAsTextures)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadSequence)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BindNextFrame)->Unit(benchmark::kMicrosecond)->Iterations(440);
 BENCHMARK(BM_DevILDecodeOnly)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DecodePicture)->Unit(benchmark::kMillisecond)->Iterations(3);
 
