@@ -470,7 +470,6 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
         MeshBuilder body(m.people);
         AddStandingFigure(body, Xform(), look, false, false);
         NodeData fan = MeshNode(body.Take());
-        fan.positionKeys = At(fans[f]);
         // The fan bounces on every beat.
         std::vector<V3> hop;
         for (std::uint32_t k = 0; k * kBeatMs <= kLengthMs + kBeatMs; ++k) {
