@@ -53,7 +53,7 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return 1;
     }
-    Demo.DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
+    Demo.DisplayMode = platform::VideoMode{settings.width, settings.height, 32, settings.fps};
     ComputeScreenScale();
     manualTicks = 0;
     Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);

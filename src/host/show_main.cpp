@@ -60,9 +60,7 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 // when the user cancelled the dialog.
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
-    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
-    Demo.DisplayMode =
-        DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    Demo.DisplayMode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
     return true;
 }
 
