@@ -14,6 +14,7 @@
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/loading_screen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -60,11 +61,12 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
-    window.loadingPauseMs = 0;
     if (!OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, settings.fps,
                               window)) {
         return 1;
     }
+    // Nobody sees an off-screen run's window: no loading screen to decode or draw.
+    LoadContentShowingProgress();
     int status = 0;
     {
         platform::OffscreenTarget target;

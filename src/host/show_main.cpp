@@ -11,6 +11,7 @@
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
+#include "host/loading_screen.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
@@ -176,6 +177,8 @@ int ShowMain(const Options& options) {
             CloseMusicStream();
             return 1;
         }
+        BeginLoadingScreen();
+        LoadContentShowingProgress();
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
         RunMainLoop(options.stats ? &stats : nullptr);
