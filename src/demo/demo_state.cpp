@@ -21,17 +21,17 @@ void ScaleToSurface() {
     }
 }
 
-}  // namespace
-
-void ComputeScreenScale() {
-    Demo.Surface = SurfaceSize{static_cast<std::uint32_t>(Demo.DisplayMode.width),
-                               static_cast<std::uint32_t>(Demo.DisplayMode.height)};
-    ScaleToSurface();
-}
-
-void ResizeSurface(int width, int height) {
-    if (width <= 0 || height <= 0) return;
+void SetSurface(int width, int height) {
     Demo.Surface =
         SurfaceSize{static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
     ScaleToSurface();
+}
+
+}  // namespace
+
+void ComputeScreenScale() { SetSurface(Demo.DisplayMode.width, Demo.DisplayMode.height); }
+
+void ResizeSurface(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    SetSurface(width, height);
 }

@@ -19,14 +19,6 @@
 #include "demo/show_timeline.h"
 #include "platform/platform.h"
 
-// All four are 0 until a mode is chosen. Width and height enter arithmetic as unsigned values.
-struct DisplayModeRecord {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int32_t bitsPerPixel = 0;
-    std::int32_t refreshRate = 0;
-};
-
 // The size of the surface the show draws on, in pixels. Width and height enter arithmetic as
 // unsigned values.
 struct SurfaceSize {
@@ -46,8 +38,9 @@ inline constexpr const char* kMusicPath = "data/msx/msx.mp3";
 
 struct DemoState {
     // Set by the host (mode dialog, --mode, an off-screen run's size) before the window opens;
-    // read by the viewports and 2D passes, and by the host's window and loading screen.
-    DisplayModeRecord DisplayMode;
+    // all four values are 0 until then. The host opens the window with it; ComputeScreenScale
+    // makes it the surface's size.
+    platform::VideoMode DisplayMode;
     // The display mode's size, set with the scale by ComputeScreenScale; a window that reports
     // another size (resized, maximised, tiled; fullscreen where the display did not switch)
     // sets its own through ResizeSurface. Read by everything that draws.

@@ -17,8 +17,9 @@ constexpr float kWorldScale = 0.01f;
 // A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
 constexpr float kScrollWindowBottom = 0.88f;
 
-float BandWidth() { return static_cast<float>(Demo.Surface.width); }
-float BandHeight() { return static_cast<float>(Demo.Surface.height); }
+// The whole surface's size, which the full-surface 2D routines cover.
+float SurfaceWidth() { return static_cast<float>(Demo.Surface.width); }
+float SurfaceHeight() { return static_cast<float>(Demo.Surface.height); }
 
 // The big screen of the show's table, in the hall's own units.
 void BigScreenQuad(float topT, float bottomT) {
@@ -62,7 +63,7 @@ void DrawHall(float sceneMs, const RoutineRow& routine, ScreenPass drawScreen) {
 
 void DrawOpening(float sceneMs) {
     Pass2D pass("opening picture");
-    const float w = BandWidth(), h = BandHeight();
+    const float w = SurfaceWidth(), h = SurfaceHeight();
     pass.UseTexture(OpeningPicture);
     pass.Quad(0.0f, 0.0f, w, h);
     pass.NoTexture();
@@ -166,7 +167,7 @@ void DrawScrollingBigScreen(float sceneMs) {
 void DrawFinalScroller(float sceneMs) {
     const ScrollWindow window = FinalScrollWindow(sceneMs);
     ScrollPicture.Bind();
-    const float w = BandWidth(), h = BandHeight();
+    const float w = SurfaceWidth(), h = SurfaceHeight();
     glBegin(GL_QUADS);
     glNormal3f(0.0f, 0.0f, 1.0f);
     glTexCoord2f(0.0f, window.top);

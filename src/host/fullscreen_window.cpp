@@ -6,9 +6,7 @@
 
 #include <tuple>
 
-#include "demo/content.h"
 #include "demo/demo_state.h"
-#include "host/loading_screen.h"
 
 namespace {
 
@@ -91,8 +89,6 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
         ResizeSurface(width, height);
     }
     ResizeViewport(width, height);
-    // Nobody sees an off-screen run's window: no loading screen to decode or draw.
-    if (settings.kind != WindowKind::Offscreen) BeginLoadingScreen(settings.loadingPauseMs);
     SetBaseGLState();
     return true;
 }
@@ -118,17 +114,13 @@ void ResizeViewport(int width, int height) {
     ClearBothBuffers();
 }
 
-bool SetBaseGLState() {
+void SetBaseGLState() {
     glShadeModel(GL_SMOOTH);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
-    // The loading screen follows the load: a step per sequence frame, its end before the last
-    // pictures.
-    LoadContent(ContentLoadHooks{AdvanceLoadingScreen, EndLoadingScreen});
-    return true;
 }
 
 void MainWindowProc(const platform::Event& event) {

@@ -1,6 +1,7 @@
-// The one window of the show: display-mode switch, borderless window with its GL context, the
-// loading screen and content loading before it returns, the window procedure that keeps the
-// input state (in Host, host/host_state.h), and the teardown that restores the desktop.
+// The one window of the show: display-mode switch, borderless window with its GL context and
+// the base GL state, the window procedure that keeps the input state (in Host,
+// host/host_state.h), and the teardown that restores the desktop. Content is loaded by the caller
+// once the window is open (LoadContentShowingProgress, host/loading_screen.h).
 #pragma once
 
 #include <cstdint>
@@ -18,7 +19,6 @@ enum class WindowKind {
 
 struct WindowSettings {
     WindowKind kind = WindowKind::Fullscreen;
-    int loadingPauseMs = 1000;  // how long the loading screen's background stands alone
 };
 
 inline constexpr int kEscapeKey = 27;
@@ -30,12 +30,14 @@ inline constexpr int kEscapeKey = 27;
 std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::VideoMode>& offered,
                                                     const platform::VideoMode& wanted);
 
-// Opens the window and loads all content; false after a failure that was reported to the user.
+// Opens the window (or an off-screen run's hidden one) with its GL context, sets the viewport and
+// the base GL state; false after a failure that was reported to the user. Loads nothing.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
                           int refreshRate, const WindowSettings& settings);
 // Safe to call when nothing, or only part, was created.
 void CloseFullscreenWindow();
 void ResizeViewport(int width, int height);
-bool SetBaseGLState();
+// The GL state the show draws on: smooth shading, black clear, depth test.
+void SetBaseGLState();
 void MainWindowProc(const platform::Event& event);
 void RecentrePointer(std::uint16_t x, std::uint16_t y);

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "assets/image_buffer.h"
+#include "demo/content.h"
 #include "host/host_state.h"
 
 namespace {
@@ -78,4 +79,8 @@ void EndLoadingScreen() {
     for (platform::Bitmap& picture : screen.progress) picture = platform::Bitmap{};
     if (screen.begun) platform::EndBlitting();
     screen.begun = false;
+}
+
+void LoadContentShowingProgress() {
+    LoadContent(ContentLoadHooks{AdvanceLoadingScreen, EndLoadingScreen});
 }

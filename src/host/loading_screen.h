@@ -5,8 +5,9 @@
 // runs never begin it.
 // Lifecycle: BeginLoadingScreen after the GL context is current, one AdvanceLoadingScreen per
 // picture-sequence frame loaded (440 in the show), EndLoadingScreen when sequences, scenes and
-// camera routes are in: SetBaseGLState hands both to LoadContent as its hooks. Advancing without
-// a begun screen only counts the step (Host.ProgressCount); ending it leaves the window alone.
+// camera routes are in: LoadContentShowingProgress hands both to LoadContent as its hooks.
+// Advancing without a begun screen only counts the step (Host.ProgressCount); ending it leaves
+// the window alone.
 // Pictures are read relative to the working directory the program was started in.
 #pragma once
 
@@ -27,7 +28,7 @@ constexpr int kProgressPictureSize = 96;
 // "data/2d/prct<2 * index>.jpg" for index 0 to 20.
 std::string ProgressPicturePath(int index);
 
-// Loads the pictures, draws the background over the DisplayMode's size and waits pauseMs.
+// Loads the pictures, draws the background over the surface and waits pauseMs.
 void BeginLoadingScreen(int pauseMs = 1000);
 // Draws the progress picture for Host.ProgressCount unless it is the one drawn last, then counts
 // the step.
@@ -35,6 +36,10 @@ void AdvanceLoadingScreen();
 // Frees the pictures and, when the screen was begun, leaves the window black until the show
 // draws.
 void EndLoadingScreen();
+
+// Loads all content (LoadContent) with the loading screen following it: a step per sequence
+// frame, its end before the last pictures. Draws only when BeginLoadingScreen came first.
+void LoadContentShowingProgress();
 
 // A rectangle in window pixels, top-left origin.
 struct PixelRect {

@@ -57,7 +57,7 @@ std::optional<int> FindModeEntry(const std::vector<std::string>& entries, const 
     return std::nullopt;
 }
 
-int ParseModeEntry(const char* text, DisplayModeRecord& mode) {
+int ParseModeEntry(const char* text, platform::VideoMode& mode) {
     int width = mode.width;
     int height = mode.height;
     int bitsPerPixel = mode.bitsPerPixel;

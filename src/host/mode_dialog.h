@@ -32,7 +32,7 @@ std::optional<int> FindModeEntry(const std::vector<std::string>& entries, const 
 // Reads an entry with "%d%*c%d%*c%d%*s %d%*s" into width, height, bits per pixel and refresh
 // rate, in that order. Fields the text does not hold are left as they were; returns how many
 // were read.
-int ParseModeEntry(const char* text, DisplayModeRecord& mode);
+int ParseModeEntry(const char* text, platform::VideoMode& mode);
 
 // Where the dialog's top-left corner goes on a screen of the given size: ((w - 400) / 2,
 // (h - 160) / 2), computed unsigned and halved by a shift, so the 240-pixel-high dialog sits 40

@@ -15,6 +15,7 @@
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
 #include "host/fullscreen_window.h"
+#include "host/loading_screen.h"
 #include "platform/platform.h"
 
 namespace {
@@ -45,136 +46,206 @@ std::vector<float> TimeEmptyFrames(int count) {
     return frameMs;
 }
 
-}  // namespace
-
-int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
-                     const FrameConsumer& consume, std::int64_t* musicStartFrame) {
-    if (musicStartFrame) *musicStartFrame = -1;
+// Opens the hidden window at the run's size, with the show's clock on the run's fixed step.
+// False after saying what failed.
+bool OpenOffscreenWindow(const OffscreenSettings& settings) {
     if (!platform::InitVideo(true)) {
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
-        return 1;
+        return false;
     }
-    Demo.DisplayMode = DisplayModeRecord{settings.width, settings.height, 32, settings.fps};
+    Demo.DisplayMode = platform::VideoMode{settings.width, settings.height, 32, settings.fps};
     ComputeScreenScale();
     manualTicks = 0;
     Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
-    window.loadingPauseMs = 0;
-    if (!OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, settings.fps,
-                              window)) {
+    return OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, settings.fps,
+                                window);
+}
+
+// Moves the show's clock to frame's time on the fixed step and returns that time in ms. Integer
+// ticks per frame index, so no error accumulates over a long run.
+double StepClockToFrame(std::int64_t frame, int fps) {
+    manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
+                  static_cast<std::uint64_t>(fps);
+    return static_cast<double>(frame) * 1000.0 / fps;
+}
+
+// The frames drawn for the consumer, read back from the target with up to kReadsInFlight reads
+// outstanding (one without readAhead) and handed on in order. It takes no more frames once the
+// consumer has asked to stop or a read has failed.
+class FrameHandOff {
+  public:
+    FrameHandOff(platform::OffscreenTarget& target, const OffscreenSettings& settings,
+                 const FrameConsumer& consume)
+        : target_(target),
+          consume_(consume),
+          readPixels_(settings.readPixels),
+          inFlight_(settings.readAhead ? platform::OffscreenTarget::kReadsInFlight : 1) {}
+
+    // The frame just drawn: its read is started, and the oldest frame handed on once the reads
+    // in flight are as many as allowed. Without readPixels it is handed on at once, without
+    // pixels.
+    void Take(std::int64_t frame, double showMs) {
+        if (!readPixels_) {
+            if (!consume_(frame, showMs, rgb_)) stopped_ = true;
+            return;
+        }
+        const std::uint64_t readStart = platform::ReadTicks();
+        target_.StartRead();
+        readBackMs_ += TicksToMs(readStart, platform::ReadTicks());
+        pending_.push_back({frame, showMs});
+        if (pending_.size() >= inFlight_) HandOnOldest();
+    }
+
+    // Hands on every frame still in flight, oldest first.
+    void Drain() {
+        while (!pending_.empty() && !stopped_) HandOnOldest();
+    }
+
+    bool Stopped() const { return stopped_; }
+    bool ReadFailed() const { return readFailed_; }
+    // The time spent starting reads and waiting for them, and the frames read back.
+    double ReadBackMs() const { return readBackMs_; }
+    std::int64_t FramesReadBack() const { return framesReadBack_; }
+
+  private:
+    struct PendingFrame {
+        std::int64_t frame;
+        double showMs;
+    };
+
+    // Waits for the oldest read and hands its frame on.
+    void HandOnOldest() {
+        const std::uint64_t readStart = platform::ReadTicks();
+        const bool readable = target_.FinishRead(rgb_);
+        readBackMs_ += TicksToMs(readStart, platform::ReadTicks());
+        const PendingFrame done = pending_.front();
+        pending_.pop_front();
+        if (!readable) {
+            std::fprintf(stderr, "partyplace: the GL driver could not read frame %lld\n",
+                         static_cast<long long>(done.frame));
+            readFailed_ = true;
+            stopped_ = true;
+            return;
+        }
+        ++framesReadBack_;
+        if (!consume_(done.frame, done.showMs, rgb_)) stopped_ = true;
+    }
+
+    platform::OffscreenTarget& target_;
+    const FrameConsumer& consume_;
+    const bool readPixels_;
+    const std::size_t inFlight_;
+    std::deque<PendingFrame> pending_;  // the frames whose reads are in flight, oldest first
+    std::vector<std::uint8_t> rgb_;
+    bool stopped_ = false;
+    bool readFailed_ = false;
+    double readBackMs_ = 0.0;
+    std::int64_t framesReadBack_ = 0;
+};
+
+// What --stats measures while an off-screen run plays.
+struct RenderStats {
+    std::vector<float> floorMs;  // frames of nothing but the clear (floorFrames)
+    FrameTimeLog renderTimes;    // each frame drawn, by routine, up to glFinish
+    std::optional<FragmentCounter> fragments;  // with countFragments
+};
+
+// Draws the frame; with stats, waits for the renderer and records the frame's time and, when
+// they are counted, the fragments it let through the depth test.
+void DrawFrameTimed(const FrameState& state, RenderStats* stats) {
+    const std::uint64_t drawStart = platform::ReadTicks();
+    if (stats && stats->fragments) stats->fragments->Begin();
+    DrawFrame(state);
+    if (!stats) return;
+    glFinish();  // count the rendering itself, not just handing it to the driver
+    stats->renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
+    if (stats->fragments) {
+        stats->renderTimes.RecordFragments(state.routine, stats->fragments->End());
+    }
+}
+
+// The fixed-step loop: frames 0, 1, 2, ... are each updated, and drawn and handed off when
+// wanted, until the hand-off stops. True when a quit request ended it.
+bool PlayFrames(const OffscreenSettings& settings, const FrameFilter& wanted, FrameHandOff& handOff,
+                RenderStats* stats, std::int64_t* musicStartFrame) {
+    for (std::int64_t frame = 0; !handOff.Stopped(); ++frame) {
+        const double showMs = StepClockToFrame(frame, settings.fps);
+        if (CloseRequested()) return true;
+        const bool musicWasStarted = Demo.MusicStarted;
+        const FrameState state = UpdateFrame();
+        if (musicStartFrame && Demo.MusicStarted && !musicWasStarted) *musicStartFrame = frame;
+        // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+        const bool read = wanted(frame, showMs);
+        if (!read) {
+            // The frames in flight go on before the run waits for a later wanted one.
+            handOff.Drain();
+            if (!settings.drawEveryFrame) continue;
+        }
+        DrawFrameTimed(state, stats);
+        if (read) handOff.Take(frame, showMs);
+    }
+    return false;
+}
+
+// --stats of an off-screen run: load times, the GL renderer, the read-back time, the empty
+// frame's floor and the render times by routine.
+void PrintOffscreenStats(const OffscreenSettings& settings, const RenderStats& stats,
+                         const FrameHandOff& handOff) {
+    PrintLoadTimes(stdout, Demo.ContentLoadTimes);
+    PrintRenderer(stdout);
+    if (settings.readPixels) {
+        const std::int64_t frames = handOff.FramesReadBack();
+        std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
+                    frames ? handOff.ReadBackMs() / frames : 0.0, static_cast<long long>(frames));
+    }
+    double floorMedianMs = 0.0;
+    if (!stats.floorMs.empty()) {
+        floorMedianMs = Percentile(stats.floorMs, 0.5);
+        std::printf(
+            "stats: empty frame (the clear alone): %zu frames, median %.2f ms, p99 %.2f ms\n",
+            stats.floorMs.size(), floorMedianMs, Percentile(stats.floorMs, 0.99));
+    }
+    std::printf("stats: render times (frame time of the off-screen run):\n");
+    const BandViewport band = LetterboxBand();
+    stats.renderTimes.Print(stdout, floorMedianMs, static_cast<double>(band.width) * band.height);
+}
+
+// Plays the loaded show into an off-screen target of the run's size; returns the exit status.
+int PlayIntoTarget(const OffscreenSettings& settings, const FrameFilter& wanted,
+                   const FrameConsumer& consume, std::int64_t* musicStartFrame) {
+    platform::OffscreenTarget target;
+    if (!target.Create(settings.width, settings.height)) {
+        std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
         return 1;
     }
-    int status = 0;
-    {
-        platform::OffscreenTarget target;
-        if (!target.Create(settings.width, settings.height)) {
-            std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
-            status = 1;
-        } else {
-            const std::vector<float> floorMs =
-                settings.stats ? TimeEmptyFrames(settings.floorFrames) : std::vector<float>{};
-            // Black, as the window is after loading: the opening and closing routines do not clear,
-            // and the first frame drawn may be any.
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            std::vector<std::uint8_t> rgb;
-            FrameTimeLog renderTimes;
-            std::optional<FragmentCounter> fragments;
-            if (settings.stats && settings.countFragments) fragments.emplace();
-            double readBackMs = 0.0;
-            std::int64_t readBackFrames = 0;
-            // The frames whose reads are in flight, oldest first.
-            struct PendingFrame {
-                std::int64_t frame;
-                double showMs;
-            };
-            std::deque<PendingFrame> pending;
-            const std::size_t inFlight =
-                settings.readAhead ? platform::OffscreenTarget::kReadsInFlight : 1;
-            bool stopped = false;  // the consumer asked to stop, or a read failed
-            // Waits for the oldest read and hands its frame on.
-            const auto handOn = [&] {
-                const std::uint64_t readStart = platform::ReadTicks();
-                const bool readable = target.FinishRead(rgb);
-                readBackMs += TicksToMs(readStart, platform::ReadTicks());
-                const PendingFrame done = pending.front();
-                pending.pop_front();
-                if (!readable) {
-                    std::fprintf(stderr, "partyplace: the GL driver could not read frame %lld\n",
-                                 static_cast<long long>(done.frame));
-                    status = 1;
-                    stopped = true;
-                    return;
-                }
-                ++readBackFrames;
-                if (!consume(done.frame, done.showMs, rgb)) stopped = true;
-            };
-            for (std::int64_t frame = 0; !stopped; ++frame) {
-                // Integer ticks per frame index, so no error accumulates over a long run.
-                manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
-                              static_cast<std::uint64_t>(settings.fps);
-                const double showMs = static_cast<double>(frame) * 1000.0 / settings.fps;
-                if (CloseRequested()) {
-                    status = kInterruptedStatus;
-                    break;
-                }
-                const bool musicWasStarted = Demo.MusicStarted;
-                const FrameState state = UpdateFrame();
-                if (musicStartFrame && Demo.MusicStarted && !musicWasStarted)
-                    *musicStartFrame = frame;
-                // A frame nobody reads back is not drawn: the next one drawn is the same without
-                // it.
-                const bool read = wanted(frame, showMs);
-                if (!read) {
-                    // The frames in flight go on before the run waits for a later wanted one.
-                    while (!pending.empty() && !stopped) handOn();
-                    if (!settings.drawEveryFrame) continue;
-                }
-                const std::uint64_t drawStart = platform::ReadTicks();
-                if (fragments) fragments->Begin();
-                DrawFrame(state);
-                if (settings.stats) {
-                    glFinish();  // count the rendering itself, not just handing it to the driver
-                    renderTimes.Record(state.routine, TicksToMs(drawStart, platform::ReadTicks()));
-                }
-                if (fragments) renderTimes.RecordFragments(state.routine, fragments->End());
-                if (!read) continue;
-                if (!settings.readPixels) {
-                    if (!consume(frame, showMs, rgb)) break;
-                    continue;
-                }
-                const std::uint64_t readStart = platform::ReadTicks();
-                target.StartRead();
-                readBackMs += TicksToMs(readStart, platform::ReadTicks());
-                pending.push_back({frame, showMs});
-                if (pending.size() >= inFlight) handOn();
-            }
-            // The last frames drawn are written too, also after an interrupt.
-            while (!pending.empty() && !stopped) handOn();
-            if (settings.stats) {
-                PrintLoadTimes(stdout, Demo.ContentLoadTimes);
-                PrintRenderer(stdout);
-                if (settings.readPixels) {
-                    std::printf("stats: read-back %.2f ms per frame over %lld frames\n",
-                                readBackFrames ? readBackMs / readBackFrames : 0.0,
-                                static_cast<long long>(readBackFrames));
-                }
-                double floorMedianMs = 0.0;
-                if (!floorMs.empty()) {
-                    floorMedianMs = Percentile(floorMs, 0.5);
-                    std::printf(
-                        "stats: empty frame (the clear alone): %zu frames, median %.2f ms, "
-                        "p99 %.2f ms\n",
-                        floorMs.size(), floorMedianMs, Percentile(floorMs, 0.99));
-                }
-                std::printf("stats: render times (frame time of the off-screen run):\n");
-                const BandViewport band = LetterboxBand();
-                renderTimes.Print(stdout, floorMedianMs,
-                                  static_cast<double>(band.width) * band.height);
-            }
-        }
-    }
+    RenderStats stats;
+    if (settings.stats) stats.floorMs = TimeEmptyFrames(settings.floorFrames);
+    if (settings.stats && settings.countFragments) stats.fragments.emplace();
+    // Black, as the window is after loading: the opening and closing routines do not clear, and
+    // the first frame drawn may be any.
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FrameHandOff handOff(target, settings, consume);
+    const bool interrupted =
+        PlayFrames(settings, wanted, handOff, settings.stats ? &stats : nullptr, musicStartFrame);
+    // The last frames drawn are written too, also after an interrupt.
+    handOff.Drain();
+    if (settings.stats) PrintOffscreenStats(settings, stats, handOff);
+    if (handOff.ReadFailed()) return 1;
+    return interrupted ? kInterruptedStatus : 0;
+}
+
+}  // namespace
+
+int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
+                     const FrameConsumer& consume, std::int64_t* musicStartFrame) {
+    if (musicStartFrame) *musicStartFrame = -1;
+    if (!OpenOffscreenWindow(settings)) return 1;
+    // Nobody sees an off-screen run's window: no loading screen to decode or draw.
+    LoadContentShowingProgress();
+    const int status = PlayIntoTarget(settings, wanted, consume, musicStartFrame);
     CloseFullscreenWindow();
     return status;
 }

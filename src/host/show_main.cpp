@@ -11,6 +11,7 @@
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
+#include "host/loading_screen.h"
 #include "host/mode_dialog.h"
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
@@ -60,9 +61,7 @@ bool AsksForDialog(const Options& options) { return !options.mode && !options.wi
 // when the user cancelled the dialog.
 bool ChooseDisplayMode(const Options& options) {
     if (AsksForDialog(options)) return RunDisplayModeDialog() == 1;
-    const platform::VideoMode mode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
-    Demo.DisplayMode =
-        DisplayModeRecord{mode.width, mode.height, mode.bitsPerPixel, mode.refreshRate};
+    Demo.DisplayMode = options.mode.value_or(platform::VideoMode{1024, 768, 0, 0});
     return true;
 }
 
@@ -178,6 +177,8 @@ int ShowMain(const Options& options) {
             CloseMusicStream();
             return 1;
         }
+        BeginLoadingScreen();
+        LoadContentShowingProgress();
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
         RunMainLoop(options.stats ? &stats : nullptr);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -259,44 +260,220 @@ int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
     return ReportCapturedFile(settings, run);
 }
 
-// A part of a capture run by the program started again: its frames, files and process.
-struct PartRun {
-    CapturePlan plan;
-    std::string videoPath, logPath, statusPath;
-    platform::ChildInput process;
-    bool running = false;
-    int exitStatus = 0;
-    std::int64_t written = 0;
-    std::int64_t musicStartFrame = -1;
-
-    void RemoveFiles() const {
-        for (const std::string& path : {videoPath, EncoderLog(), logPath, statusPath})
-            RemoveFile(path);
-    }
-    // Where the part run's own encoder writes its messages.
-    std::string EncoderLog() const { return videoPath + ".log"; }
-};
-
-std::vector<std::string> PartCommand(const CaptureSettings& settings, const PartRun& part) {
-    const OffscreenSettings& f = settings.frames;
-    return {platform::ModulePath(),
-            "--capture",
-            part.videoPath,
-            "--part",
-            std::to_string(part.plan.firstFrame) + "," + std::to_string(part.plan.frameCount),
-            "--part-status",
-            part.statusPath,
-            "--size",
-            std::to_string(f.width) + "x" + std::to_string(f.height),
-            "--fps",
-            std::to_string(f.fps),
-            "--crf",
-            std::to_string(settings.crf)};
-}
+// Where a part run's own encoder writes its messages, beside the part's video: the part run
+// opens it under this name, and the run that started it shows it when the part fails.
+std::string PartEncoderLog(const std::string& partVideoPath) { return partVideoPath + ".log"; }
 
 std::string FileText(const std::string& path) {
     std::ifstream file(path);
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// A part of a capture run by the program started again: its frames, its files, its process and
+// how far it has come. A part goes from Waiting to Loading when started, to Playing when its
+// status file says it has loaded, and to Ended when its process has exited (from Loading too).
+class PartRun {
+  public:
+    enum class State { Waiting, Loading, Playing, Ended };
+
+    // number counts from 1; the part's files are named after the output and it.
+    PartRun(const std::string& outputPath, std::size_t number, const CapturePlan& plan)
+        : number_(number), plan_(plan) {
+        const std::string stem = outputPath + ".part" + std::to_string(number);
+        videoPath_ = stem + ".mp4";
+        logPath_ = stem + ".log";
+        statusPath_ = stem + ".status";
+        RemoveFile(statusPath_);  // its presence says the part run has loaded
+    }
+
+    // Starts the program on the part's frames; false when it could not be started.
+    bool Start(const CaptureSettings& settings) {
+        if (!process_.Start(Command(settings), logPath_)) return false;
+        state_ = State::Loading;
+        return true;
+    }
+
+    // Reads what the part run reported, and notes when its process has exited.
+    void Poll() {
+        if (!Running()) return;
+        if (ReadPartStatus(statusPath_, written_, musicStartFrame_) && state_ == State::Loading)
+            state_ = State::Playing;
+        if (!process_.Ended(exitStatus_)) return;
+        ReadPartStatus(statusPath_, written_, musicStartFrame_);  // its last report
+        state_ = State::Ended;
+    }
+
+    void Interrupt() { process_.Interrupt(); }
+    void Finish() { process_.Finish(); }
+    void RemoveFiles() const {
+        for (const std::string& path :
+             {videoPath_, PartEncoderLog(videoPath_), logPath_, statusPath_})
+            RemoveFile(path);
+    }
+
+    State GetState() const { return state_; }
+    bool Running() const { return state_ == State::Loading || state_ == State::Playing; }
+    std::size_t Number() const { return number_; }
+    const CapturePlan& Plan() const { return plan_; }
+    const std::string& VideoPath() const { return videoPath_; }
+    int ExitStatus() const { return exitStatus_; }
+    std::int64_t Written() const { return written_; }
+    std::int64_t MusicStartFrame() const { return musicStartFrame_; }
+    // What the part run printed, and what its encoder did.
+    std::string Messages() const {
+        return FileText(logPath_) + FileText(PartEncoderLog(videoPath_));
+    }
+
+  private:
+    std::vector<std::string> Command(const CaptureSettings& settings) const {
+        const OffscreenSettings& f = settings.frames;
+        return {platform::ModulePath(),
+                "--capture",
+                videoPath_,
+                "--part",
+                std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
+                "--part-status",
+                statusPath_,
+                "--size",
+                std::to_string(f.width) + "x" + std::to_string(f.height),
+                "--fps",
+                std::to_string(f.fps),
+                "--crf",
+                std::to_string(settings.crf)};
+    }
+
+    std::size_t number_;
+    CapturePlan plan_;
+    std::string videoPath_, logPath_, statusPath_;
+    platform::ChildInput process_;
+    State state_ = State::Waiting;
+    int exitStatus_ = 0;
+    std::int64_t written_ = 0;
+    std::int64_t musicStartFrame_ = -1;
+};
+
+// The part runs of one capture, and the list that joins their videos. The content files are
+// opened without sharing (a second reader of a held file fails), so a part starts only once the
+// one before it has loaded everything; from then on the runs touch no file of the show and go
+// side by side. A quit request, or one part failing, stops them all.
+class PartRuns {
+  public:
+    PartRuns(const CaptureSettings& settings, const std::vector<CapturePlan>& plans)
+        : settings_(settings), listPath_(settings.outputPath + ".parts.txt") {
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            parts_.emplace_back(settings.outputPath, i + 1, plans[i]);
+    }
+
+    // True while a part runs or another may still start.
+    bool Watching() const {
+        const bool anyRunning = std::any_of(parts_.begin(), parts_.end(),
+                                            [](const PartRun& part) { return part.Running(); });
+        return anyRunning || (started_ < parts_.size() && !failed_ && !interrupted_);
+    }
+
+    // Passes the first quit request on to every part; no part starts after it.
+    void Interrupt() {
+        if (interrupted_) return;
+        interrupted_ = true;
+        for (PartRun& part : parts_) part.Interrupt();
+    }
+
+    // Starts the next part once the one before has loaded, unless a part failed or the run was
+    // interrupted. False when the part could not be started (said on stderr).
+    bool StartNextWhenReady() {
+        if (started_ == parts_.size() || failed_ || interrupted_ || AnyLoading()) return true;
+        PartRun& next = parts_[started_];
+        if (!next.Start(settings_)) {
+            std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
+                         next.Number());
+            return false;
+        }
+        ++started_;
+        return true;
+    }
+
+    // Reads every part's report; the first part that fails stops the others.
+    void Poll() {
+        for (PartRun& part : parts_) {
+            if (!part.Running()) continue;
+            part.Poll();
+            if (part.GetState() != PartRun::State::Ended) continue;
+            const bool stoppedByUs = interrupted_ && part.ExitStatus() == kInterruptedStatus;
+            if (part.ExitStatus() != 0 && !stoppedByUs && !failed_) {
+                failed_ = &part;
+                for (PartRun& other : parts_) other.Interrupt();
+            }
+        }
+    }
+
+    // Stops every part, waits for them and removes their files: a capture given up.
+    void Abandon() {
+        for (PartRun& part : parts_) part.Interrupt();
+        for (PartRun& part : parts_) part.Finish();
+        RemoveFiles();
+    }
+
+    void RemoveFiles() const {
+        for (const PartRun& part : parts_) part.RemoveFiles();
+        RemoveFile(listPath_);
+    }
+
+    std::int64_t Written() const {
+        std::int64_t written = 0;
+        for (const PartRun& part : parts_) written += part.Written();
+        return written;
+    }
+    bool Interrupted() const { return interrupted_; }
+    const PartRun* Failed() const { return failed_; }
+    const std::deque<PartRun>& Parts() const { return parts_; }
+    const std::string& ListPath() const { return listPath_; }
+
+  private:
+    bool AnyLoading() const {
+        return std::any_of(parts_.begin(), parts_.end(), [](const PartRun& part) {
+            return part.GetState() == PartRun::State::Loading;
+        });
+    }
+
+    const CaptureSettings& settings_;
+    std::string listPath_;
+    std::deque<PartRun> parts_;  // not moved once made: each owns a process
+    std::size_t started_ = 0;    // parts start in order: parts_[started_] is the next
+    bool interrupted_ = false;
+    const PartRun* failed_ = nullptr;
+};
+
+void ReportFailedPart(const PartRuns& runs) {
+    const PartRun& failed = *runs.Failed();
+    const CapturePlan& plan = failed.Plan();
+    std::fprintf(stderr,
+                 "partyplace: part %zu of %zu of the capture (frames %lld to %lld) failed "
+                 "with status %d; nothing was written. What it said:\n%s\n",
+                 failed.Number(), runs.Parts().size(), static_cast<long long>(plan.firstFrame),
+                 static_cast<long long>(plan.firstFrame + plan.frameCount - 1), failed.ExitStatus(),
+                 failed.Messages().c_str());
+}
+
+// Writes the concat list of the frames kept, which run without a gap from the plan's first:
+// every finished part, and the first one cut short. Returns what the list holds; status -1 when
+// the list could not be written.
+EncodedRun WritePartList(const PartRuns& runs, int fps) {
+    EncodedRun joined;
+    joined.status = runs.Interrupted() ? kInterruptedStatus : 0;
+    std::ofstream list(runs.ListPath(), std::ios::trunc);
+    for (const PartRun& part : runs.Parts()) {
+        joined.musicStartFrame = std::max(joined.musicStartFrame, part.MusicStartFrame());
+        if (part.Written() == 0) break;
+        // Its length in frames, given: the file's own length is its last timestamp plus the
+        // muxer's rounding and would shift every later part by a fraction of a millisecond.
+        list << "file " << ConcatQuoted(part.VideoPath()) << '\n'
+             << "duration " << Seconds(static_cast<double>(part.Written()) / fps) << '\n';
+        joined.written += part.Written();
+        if (part.Written() < part.Plan().frameCount) break;
+    }
+    list.close();
+    if (!list) joined.status = -1;
+    return joined;
 }
 
 // Runs the parts side by side, then joins the frames written from the plan's first on (all, or
@@ -304,119 +481,40 @@ std::string FileText(const std::string& path) {
 int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
                    const CapturePlan& plan, const std::string& music,
                    const std::vector<CapturePlan>& plans) {
-    const std::string& output = settings.outputPath;
-    std::vector<PartRun> parts(plans.size());
-    const std::string listPath = output + ".parts.txt";
-    const auto removeAll = [&] {
-        for (const PartRun& part : parts) part.RemoveFiles();
-        RemoveFile(listPath);
-    };
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        PartRun& part = parts[i];
-        part.plan = plans[i];
-        const std::string stem = output + ".part" + std::to_string(i + 1);
-        part.videoPath = stem + ".mp4";
-        part.logPath = stem + ".log";
-        part.statusPath = stem + ".status";
-        RemoveFile(part.statusPath);  // its presence says the part run has loaded
-    }
-
-    // The content files are opened without sharing (a second reader of a held file fails), so
-    // a part run starts only once the one before it has loaded everything; from then on the runs
-    // touch no file of the show and go side by side.
-    std::size_t started = 0;
-    bool previousLoaded = true;
+    PartRuns runs(settings, plans);
     ProgressLine progress(plan.frameCount);
-    bool interrupted = false;
-    const PartRun* failed = nullptr;
-    for (std::size_t running = 0; running > 0 || (started < parts.size() && !failed);) {
-        if (platform::QuitRequested() && !interrupted) {
-            interrupted = true;
-            for (PartRun& part : parts) part.process.Interrupt();
+    while (runs.Watching()) {
+        if (platform::QuitRequested()) runs.Interrupt();
+        if (!runs.StartNextWhenReady()) {
+            runs.Abandon();
+            return 1;
         }
-        if (started < parts.size() && previousLoaded && !failed && !interrupted) {
-            PartRun& part = parts[started];
-            part.running = part.process.Start(PartCommand(settings, part), part.logPath);
-            if (!part.running) {
-                std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
-                             started + 1);
-                for (PartRun& other : parts) other.process.Interrupt();
-                for (PartRun& other : parts) other.process.Finish();
-                removeAll();
-                return 1;
-            }
-            ++started;
-            ++running;
-            previousLoaded = false;
-        }
-        if (interrupted && started < parts.size()) started = parts.size();  // start no more
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        std::int64_t written = 0;
-        for (std::size_t i = 0; i < started; ++i) {
-            PartRun& part = parts[i];
-            const bool reported =
-                ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
-            if (i + 1 == started && reported) previousLoaded = true;
-            written += part.written;
-            if (!part.running || !part.process.Ended(part.exitStatus)) continue;
-            part.running = false;
-            --running;
-            ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
-            if (i + 1 == started) previousLoaded = true;
-            const bool stoppedByUs = interrupted && part.exitStatus == kInterruptedStatus;
-            if (part.exitStatus != 0 && !stoppedByUs && !failed) {
-                failed = &part;
-                // One part failing ends the capture: the others are stopped.
-                for (PartRun& other : parts) other.process.Interrupt();
-            }
-        }
-        if (!failed) progress.Show(written);
+        runs.Poll();
+        if (!runs.Failed()) progress.Show(runs.Written());
     }
     std::fprintf(stderr, "\n");
-    if (failed) {
-        std::fprintf(stderr,
-                     "partyplace: part %lld of %zu of the capture (frames %lld to %lld) failed "
-                     "with status %d; nothing was written. What it said:\n%s%s\n",
-                     static_cast<long long>(failed - parts.data() + 1), parts.size(),
-                     static_cast<long long>(failed->plan.firstFrame),
-                     static_cast<long long>(failed->plan.firstFrame + failed->plan.frameCount - 1),
-                     failed->exitStatus, FileText(failed->logPath).c_str(),
-                     FileText(failed->EncoderLog()).c_str());
-        removeAll();
+    if (runs.Failed()) {
+        ReportFailedPart(runs);
+        runs.RemoveFiles();
         return 1;
     }
 
-    // The frames kept run without a gap from the plan's first: every finished part, and the
-    // first one cut short.
-    EncodedRun joined;
-    joined.status = interrupted ? kInterruptedStatus : 0;
-    std::ofstream list(listPath, std::ios::trunc);
-    for (const PartRun& part : parts) {
-        joined.musicStartFrame = std::max(joined.musicStartFrame, part.musicStartFrame);
-        if (part.written == 0) break;
-        // Its length in frames, given: the file's own length is its last timestamp plus the
-        // muxer's rounding and would shift every later part by a fraction of a millisecond.
-        list << "file " << ConcatQuoted(part.videoPath) << '\n'
-             << "duration " << Seconds(static_cast<double>(part.written) / settings.frames.fps)
-             << '\n';
-        joined.written += part.written;
-        if (part.written < part.plan.frameCount) break;
-    }
-    list.close();
-    if (!list) {
-        std::fprintf(stderr, "partyplace: could not write %s\n", listPath.c_str());
-        removeAll();
+    const EncodedRun joined = WritePartList(runs, settings.frames.fps);
+    if (joined.status < 0) {
+        std::fprintf(stderr, "partyplace: could not write %s\n", runs.ListPath().c_str());
+        runs.RemoveFiles();
         return 1;
     }
     if (joined.written == 0) {
         std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
-        removeAll();
+        runs.RemoveFiles();
         return kInterruptedStatus;
     }
-    const std::string log = output + ".ffmpeg.log";
+    const std::string log = settings.outputPath + ".ffmpeg.log";
     const int status =
-        FinishCapture(settings, ffmpeg, plan, JoinedInput(listPath), music, joined, log);
-    removeAll();
+        FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, log);
+    runs.RemoveFiles();
     return status;
 }
 
@@ -466,9 +564,8 @@ int CaptureVideo(const CaptureSettings& settings) {
     if (settings.partFirstFrame >= 0) {
         // A part run: the video alone, straight into the file its parent named.
         const CapturePlan part{settings.partFirstFrame, settings.partFrameCount};
-        const EncodedRun run =
-            EncodeFrames(settings, ffmpeg, part, settings.outputPath, settings.outputPath + ".log");
-        // The parent names this file as PartRun::EncoderLog.
+        const EncodedRun run = EncodeFrames(settings, ffmpeg, part, settings.outputPath,
+                                            PartEncoderLog(settings.outputPath));
         return run.status;
     }
     const CapturePlan plan = PlanCapture(settings);

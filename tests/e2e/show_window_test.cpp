@@ -80,7 +80,7 @@ struct Rows {
     int top, bottom;  // bottom: the first row below the band
 };
 Rows BandRows(const WindowPicture& picture) {
-    Demo.DisplayMode = DisplayModeRecord{picture.width, picture.height, 0, 0};
+    Demo.DisplayMode = platform::VideoMode{picture.width, picture.height, 0, 0};
     ComputeScreenScale();
     const BandViewport band = LetterboxBand();
     return {picture.height - band.y - band.height, picture.height - band.y};

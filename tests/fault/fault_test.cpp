@@ -572,7 +572,7 @@ std::optional<std::size_t> FirstLoudSample(const fs::path& file) {
 }
 
 // The real window loop under the sanitizers: the show plays in a window on an X server of its
-// own until the music is heard, then a held Escape ends it.
+// own until the music is heard, then a tap of Escape ends it.
 TEST(WindowLoop, MusicPlaysAndEscapeEndsTheShowWithoutAReport) {
     ASSERT_TRUE(fs::exists(kForgedData / BelowData(kMusicPath))) << "no forged data";
     std::string failure;
@@ -597,10 +597,10 @@ TEST(WindowLoop, MusicPlaysAndEscapeEndsTheShowWithoutAReport) {
     }
     EXPECT_TRUE(FirstLoudSample(audio)) << "no music in " << audio;
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    // Escape counts while it is held; a tap between two frames could be missed.
-    display.Run("xdotool windowfocus --sync " + window + " keydown Escape");
+    // A tap: the window procedure latches Escape's key-down, so a release that arrives before
+    // the next frame still ends the show.
+    display.Run("xdotool windowfocus --sync " + window + " key Escape");
     const int status = show.Wait(std::chrono::seconds(60));
-    display.Run("xdotool keyup Escape");
     const std::string log = show.Output();
     EXPECT_EQ(status, 0) << log.substr(0, 6000);
     EXPECT_FALSE(HasSanitizerReport(log)) << log.substr(0, 6000);

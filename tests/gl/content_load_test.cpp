@@ -36,7 +36,7 @@ TEST_F(ContentLoadTest, EndsInTheBaseFolderWithScaledTitlesAndARunningClock) {
     int warnings = 0;
     const fs::path elsewhere = fs::current_path();
     Demo.BaseDirectory = base.string() + "/";
-    Demo.DisplayMode = DisplayModeRecord{800, 600, 32, 60};
+    Demo.DisplayMode = platform::VideoMode{800, 600, 32, 60};
     ComputeScreenScale();
     const WarningSink previous = SetWarningSink([&warnings](const Warning&) {
         ++warnings;

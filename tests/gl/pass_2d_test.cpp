@@ -47,7 +47,7 @@ class Pass2DTest : public GLTest {
     void SetUp() override {
         GLTest::SetUp();
         ResetDemoState();
-        Demo.DisplayMode = DisplayModeRecord{320, 240, 32, 60};
+        Demo.DisplayMode = platform::VideoMode{320, 240, 32, 60};
         ComputeScreenScale();
         DrainGLErrors();
     }

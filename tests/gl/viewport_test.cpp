@@ -62,7 +62,7 @@ TEST_F(ViewportTest, BandAndProjectionsFollowTheMode) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
-        Demo.DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
+        Demo.DisplayMode = platform::VideoMode{c.width, c.height, 32, 60};
         ComputeScreenScale();
         const int bottom = c.viewport[1];
         const int top = c.viewport[1] + c.viewport[3] - 1;  // the band's last row

@@ -47,7 +47,8 @@ TEST(ForgeSightTest, ClosedMeshesAreTheOnesTheShowCulls) {
          true},
         {"a box without its bottom",
          [](fs::MeshBuilder& mb) {
-             mb.Box({0, 0, 0}, {1, 1, 1}, fs::UvMode::kPerFace, 1, false, 63 - 8);
+             mb.Box({0, 0, 0}, {1, 1, 1}, fs::UvMode::kPerFace, 1, fs::BoxFacing::kOutward,
+                    fs::kAllFaces & ~fs::kFaceMinusY);
          },
          false},
         {"two boxes sharing an edge",
@@ -58,7 +59,7 @@ TEST(ForgeSightTest, ClosedMeshesAreTheOnesTheShowCulls) {
          false},
         {"a room seen from within",
          [](fs::MeshBuilder& mb) {
-             mb.Box({0, 0, 0}, {1, 1, 1}, fs::UvMode::kPerFace, 1, true);
+             mb.Box({0, 0, 0}, {1, 1, 1}, fs::UvMode::kPerFace, 1, fs::BoxFacing::kInward);
          },
          false},
         {"a box turned and moved",

@@ -159,7 +159,7 @@ TEST(ForgeMeshBuilderTest, SolidsFaceOutwards) {
          24.0, 1e-4},
         {"box seen from inside",
          [](fs::MeshBuilder& m) {
-             m.Box({0, 0, 0}, {2, 2, 2}, fs::UvMode::kWorld, 1.0f, true);
+             m.Box({0, 0, 0}, {2, 2, 2}, fs::UvMode::kWorld, 1.0f, fs::BoxFacing::kInward);
          },
          -8.0, 1e-4},
         {"cylinder",

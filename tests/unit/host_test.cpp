@@ -47,7 +47,7 @@ TEST(ScreenScaleTest, MapsTheAuthoredLayoutOntoTheMode) {
     };
     ResetDemoState();
     for (const Case& c : cases) {
-        Demo.DisplayMode = DisplayModeRecord{c.width, c.height, 32, 60};
+        Demo.DisplayMode = platform::VideoMode{c.width, c.height, 32, 60};
         ComputeScreenScale();
         EXPECT_EQ(Demo.ScreenScale.sx, c.sx) << c.width;
         EXPECT_EQ(Demo.ScreenScale.sy, c.sy) << c.height;

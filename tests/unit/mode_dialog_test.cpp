@@ -28,7 +28,7 @@ TEST(ModeEntryText, FormatsEveryFieldAndRoundTripsThroughTheParse) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(FormatModeEntry(c.mode), c.text);
-        DisplayModeRecord parsed;
+        platform::VideoMode parsed;
         EXPECT_EQ(ParseModeEntry(c.text, parsed), 4) << c.text;
         EXPECT_EQ(parsed.width, c.mode.width) << c.text;
         EXPECT_EQ(parsed.height, c.mode.height) << c.text;
@@ -41,7 +41,7 @@ TEST(ModeEntryText, ParseLeavesFieldsTheTextDoesNotHold) {
     const struct {
         const char* text;
         int fields;
-        DisplayModeRecord expected;
+        platform::VideoMode expected;
     } cases[] = {
         {"800x600", 2, {800, 600, 7, 9}},
         {"x", 0, {5, 6, 7, 9}},
@@ -49,7 +49,7 @@ TEST(ModeEntryText, ParseLeavesFieldsTheTextDoesNotHold) {
         {"1024x768x32bpp", 3, {1024, 768, 32, 9}},
     };
     for (const auto& c : cases) {
-        DisplayModeRecord mode{5, 6, 7, 9};
+        platform::VideoMode mode{5, 6, 7, 9};
         EXPECT_EQ(ParseModeEntry(c.text, mode), c.fields) << c.text;
         EXPECT_EQ(mode.width, c.expected.width) << c.text;
         EXPECT_EQ(mode.height, c.expected.height) << c.text;

@@ -38,13 +38,13 @@ BuiltScene BuildChairsScene() {
         const float hw = 4.0f;
         for (float x : {-hw, hw - 0.9f}) {
             for (float z : {-hw, hw - 0.9f}) {
-                frame.Box({x, 0.0f, z}, {x + 0.9f, 8.0f, z + 0.9f}, UvMode::kWorld, 6.0f, false,
-                          63 - 4 - 8);
+                frame.Box({x, 0.0f, z}, {x + 0.9f, 8.0f, z + 0.9f}, UvMode::kWorld, 6.0f,
+                          BoxFacing::kOutward, kAllFaces & ~(kFacePlusY | kFaceMinusY));
             }
         }
         frame.Box({-hw, 8.0f, -hw}, {hw, 8.8f, hw}, UvMode::kWorld, 6.0f);
         seat.Box({-hw + 0.4f, 8.8f, -hw + 0.4f}, {hw - 0.4f, 9.6f, hw - 0.4f}, UvMode::kPerFace,
-                 1.0f, false, 63 - 8);
+                 1.0f, BoxFacing::kOutward, kAllFaces & ~kFaceMinusY);
 
         // The back, hinged at the rear edge of the seat, rocks as its own node.
         MeshBuilder back(wood);

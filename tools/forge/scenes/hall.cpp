@@ -139,11 +139,13 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
 
     // The wall behind the stage stands behind the curtain, which covers it from wall to wall.
     MeshBuilder walls(m.wall);
-    walls.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 24.0f, true, 1 | 2 | 16);
+    walls.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 24.0f, BoxFacing::kInward,
+              kFacePlusX | kFaceMinusX | kFacePlusZ);
     statics.push_back(MeshNode(walls.Take()));
 
     MeshBuilder ceiling(m.ceiling);
-    ceiling.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 12.0f, true, 4);
+    ceiling.Box({x0, L::kFloor, z0}, {x1, L::kCeiling, z1}, UvMode::kWorld, 12.0f,
+                BoxFacing::kInward, kFacePlusY);
     statics.push_back(MeshNode(ceiling.Take()));
     // Ceiling beams every 24 units give the roof some depth: whole boxes, so the mesh is closed
     // and the show culls the faces against the walls and the roof with the other hidden ones.
@@ -230,7 +232,8 @@ void AddSpeakers(BuiltScene& b, const Materials& m, std::vector<NodeData>& stati
         for (int level = 0; level < 3; ++level) {
             const float y0 = level * 12.5f, y1 = y0 + 12.0f;
             const float x0 = xc - 6.0f, x1 = xc + 6.0f, z0 = zc - 5.0f, z1 = zc + 5.0f;
-            body.Box({x0, y0, z0}, {x1, y1, z1}, UvMode::kPerFace, 1.0f, false, 63 - 16);
+            body.Box({x0, y0, z0}, {x1, y1, z1}, UvMode::kPerFace, 1.0f, BoxFacing::kOutward,
+                     kAllFaces & ~kFacePlusZ);
             front.Quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, {0, 0}, {1, 0},
                        {1, 1}, {0, 1});
         }
@@ -394,7 +397,7 @@ void AddTables(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
                 // Tower beside it and the keyboard in front.
                 plastic.Box({xc + 3.2f, top, zc - 3.0f}, {xc + 4.6f, top + 4.6f, zc + 1.0f});
                 keys.Box({xc - 2.2f, top, zc + 1.0f}, {xc + 2.2f, top + 0.3f, zc + 2.6f},
-                         UvMode::kPerFace, 1.0f, false, 4 | 16);
+                         UvMode::kPerFace, 1.0f, BoxFacing::kOutward, kFacePlusY | kFacePlusZ);
                 // Chair: seat, back and two side frames.
                 const float cz = zc + d + 2.5f;
                 chairs.Box({xc - 2.0f, 4.0f, cz - 2.0f}, {xc + 2.0f, 4.8f, cz + 2.0f});
@@ -470,7 +473,6 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
         MeshBuilder body(m.people);
         AddStandingFigure(body, Xform(), look, false, false);
         NodeData fan = MeshNode(body.Take());
-        fan.positionKeys = At(fans[f]);
         // The fan bounces on every beat.
         std::vector<V3> hop;
         for (std::uint32_t k = 0; k * kBeatMs <= kLengthMs + kBeatMs; ++k) {

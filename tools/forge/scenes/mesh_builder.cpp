@@ -73,7 +73,7 @@ void MeshBuilder::QuadFacing(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td,
     TriangleFacing(a, c, d, ta, tc, td, outward);
 }
 
-void MeshBuilder::Box(V3 lo, V3 hi, UvMode mode, float tile, bool insideOut, int faceMask) {
+void MeshBuilder::Box(V3 lo, V3 hi, UvMode mode, float tile, BoxFacing facing, int faces) {
     const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
     // Each face: four corners counter-clockwise from outside, starting bottom left as seen
     // from outside, with the face's width and height for world-scaled texture coordinates.
@@ -83,22 +83,22 @@ void MeshBuilder::Box(V3 lo, V3 hi, UvMode mode, float tile, bool insideOut, int
         float w, h;
     };
     const Side sides[6] = {
-        {1, {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}, z1 - z0, y1 - y0},
-        {2, {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, z1 - z0, y1 - y0},
-        {4, {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}, x1 - x0, z1 - z0},
-        {8, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, x1 - x0, z1 - z0},
-        {16, {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, x1 - x0, y1 - y0},
-        {32, {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, x1 - x0, y1 - y0},
+        {kFacePlusX, {{x1, y0, z1}, {x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}}, z1 - z0, y1 - y0},
+        {kFaceMinusX, {{x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, {x0, y1, z0}}, z1 - z0, y1 - y0},
+        {kFacePlusY, {{x0, y1, z1}, {x1, y1, z1}, {x1, y1, z0}, {x0, y1, z0}}, x1 - x0, z1 - z0},
+        {kFaceMinusY, {{x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}}, x1 - x0, z1 - z0},
+        {kFacePlusZ, {{x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}}, x1 - x0, y1 - y0},
+        {kFaceMinusZ, {{x1, y0, z0}, {x0, y0, z0}, {x0, y1, z0}, {x1, y1, z0}}, x1 - x0, y1 - y0},
     };
     for (const Side& s : sides) {
-        if ((faceMask & s.bit) == 0) continue;
+        if ((faces & s.bit) == 0) continue;
         float u = 1.0f, v = 1.0f;
         if (mode == UvMode::kWorld) {
             u = s.w / tile;
             v = s.h / tile;
         }
         const UV t0{0, 0}, t1{u, 0}, t2{u, v}, t3{0, v};
-        if (insideOut) {
+        if (facing == BoxFacing::kInward) {
             Quad(s.c[1], s.c[0], s.c[3], s.c[2], t0, t1, t2, t3);
         } else {
             Quad(s.c[0], s.c[1], s.c[2], s.c[3], t0, t1, t2, t3);

@@ -30,6 +30,20 @@ struct Xform {
 // kWorld repeats it once per `tile` scene units.
 enum class UvMode { kPerFace, kWorld };
 
+// The faces of a box, one bit each, named by the direction their outside looks along.
+enum BoxFace : int {
+    kFacePlusX = 1,
+    kFaceMinusX = 2,
+    kFacePlusY = 4,
+    kFaceMinusY = 8,
+    kFacePlusZ = 16,
+    kFaceMinusZ = 32,
+    kAllFaces = 63,
+};
+
+// Which way a box's faces look: out of a solid, or into a room seen from within.
+enum class BoxFacing { kOutward, kInward };
+
 class MeshBuilder {
   public:
     explicit MeshBuilder(std::uint16_t material) { mesh_.material = material; }
@@ -51,10 +65,9 @@ class MeshBuilder {
     void QuadFacing(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td, V3 outward);
     void TriangleFacing(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc, V3 outward);
 
-    // Closed box; insideOut makes its faces look inwards (a room seen from within).
-    // faceMask picks faces: 1 +x, 2 −x, 4 +y, 8 −y, 16 +z, 32 −z.
+    // Closed box, or the faces of it that `faces` (BoxFace bits) picks.
     void Box(V3 min, V3 max, UvMode mode = UvMode::kPerFace, float tile = 1.0f,
-             bool insideOut = false, int faceMask = 63);
+             BoxFacing facing = BoxFacing::kOutward, int faces = kAllFaces);
     // Round solid along local +y from `base`, radius r0 at the bottom and r1 at the top.
     void Frustum(V3 base, float r0, float r1, float height, int segments, bool caps = true);
     void Cylinder(V3 base, float r, float height, int segments, bool caps = true) {
