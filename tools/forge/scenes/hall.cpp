@@ -548,12 +548,18 @@ BuiltScene BuildPartyPlace() {
     std::vector<NodeData> statics, animated, room;
     AddRoom(b, m, room);
     AddStageAndScreen(b, m, eyes, statics);
+    const std::size_t stageMeshes = statics.size();
     AddSpeakers(b, m, statics);
     AddTruss(b, m, statics);
     AddTables(b, m, eyes, statics);
     AddCrowd(b, m, eyes, statics, animated);
     AddMirrorBall(b, m, statics, animated);
     AddLamps(m, animated);
+    // The stage, the screen's frame and the curtain stand behind the audience and the tables
+    // from most of the routes' eyes: last of the still meshes, so the depth test rejects what
+    // the people and the furniture hide of them before it is shaded.
+    std::rotate(statics.begin(), statics.begin() + static_cast<std::ptrdiff_t>(stageMeshes),
+                statics.end());
     DropUnseenFaces(statics, eyes);
     DropUnseenFaces(room, eyes);
     // Near things first and the room's big faces last: the depth test then skips most of the
