@@ -1,6 +1,7 @@
 // The one window of the show: display-mode switch, borderless window with its GL context, the
 // loading screen and content loading before it returns, the window procedure that keeps the
-// input state (in Host, host/host_state.h), and the teardown that restores the desktop.
+// input state (in Host, host/host_state.h), and the teardown that unloads the content and
+// restores the desktop.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,9 @@ std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::
 // Opens the window and loads all content; false after a failure that was reported to the user.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
                           int refreshRate, const WindowSettings& settings);
-// Safe to call when nothing, or only part, was created.
+// Unloads the content (UnloadContent) while its context is current, then restores the display
+// mode and the pointer and destroys the context and the window. Every mode that opened the window
+// ends through here. Safe to call when nothing, or only part, was created.
 void CloseFullscreenWindow();
 void ResizeViewport(int width, int height);
 bool SetBaseGLState();
