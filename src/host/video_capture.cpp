@@ -363,6 +363,8 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
             --running;
             ReadPartStatus(part.statusPath, part.written, part.musicStartFrame);
             if (i + 1 == started) previousLoaded = true;
+            // Also a part our interrupt reached as it started, before it took the signal for
+            // itself: it ended by SIGINT, which counts as 130 as well (ChildInput::Ended).
             const bool stoppedByUs = interrupted && part.exitStatus == kInterruptedStatus;
             if (part.exitStatus != 0 && !stoppedByUs && !failed) {
                 failed = &part;

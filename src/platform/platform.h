@@ -241,7 +241,8 @@ class ChildInput {
     bool Start(const std::vector<std::string>& argv, const std::string& logPath);
     // False once the program has stopped reading (it failed or ended).
     bool Write(const void* bytes, std::size_t count);
-    // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
+    // Closes the input and waits; the program's exit status, 128 + the signal's number when a
+    // signal ended it (as a shell reports it), or -1 when there was no program to wait for.
     int Finish();
     // Without waiting: true once the program has ended, with status set as Finish would.
     bool Ended(int& status);
@@ -255,7 +256,7 @@ class ChildInput {
 };
 
 // Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
-// exit status, or -1 when it could not be started or did not exit normally.
+// exit status as Finish gives it, or -1 when it could not be started.
 int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
 
 // ---- loading-screen pictures ----------------------------------------------------------------
