@@ -5,6 +5,8 @@
 // opens no GL. Part runs of a capture count as processes of their own.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -23,8 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 enum class Ending {
-    ByItself,   // the run ends when its work is done
-    EscapeTap,  // an Escape tap in the show's window
+    ByItself,     // the run ends when its work is done
+    EscapeTap,    // an Escape tap in the show's window
+    HangupSignal  // the terminal closed (SIGHUP) while the window is up
 };
 
 struct Mode {
@@ -87,7 +90,11 @@ TEST_P(GlTeardownTest, NoDeleteCallWithoutAContext) {
         const std::string window = display.WaitForWindowOf(show.Pid(), std::chrono::seconds(60));
         ASSERT_FALSE(window.empty()) << show.Output();
         // Loading reads no events: the show ends once everything is loaded, whenever this comes.
-        ASSERT_TRUE(TapKey(window, "Escape"));
+        if (mode.ending == Ending::EscapeTap) {
+            ASSERT_TRUE(TapKey(window, "Escape"));
+        } else {
+            ASSERT_EQ(kill(show.Pid(), SIGHUP), 0);
+        }
     }
     ASSERT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
 
@@ -119,6 +126,7 @@ std::vector<std::string> Capture(const char* jobs) {
 INSTANTIATE_TEST_SUITE_P(
     Modes, GlTeardownTest,
     ::testing::Values(Mode{"WindowEndedByEscape", kWindow, Ending::EscapeTap, true, 1, true},
+                      Mode{"WindowEndedByHangup", kWindow, Ending::HangupSignal, true, 1, true},
                       Mode{"Stills", kStills, Ending::ByItself, true, 1, true},
                       Mode{"StillsWithoutDisplay", kStills, Ending::ByItself, false, 1, true},
                       Mode{"Capture", Capture("1"), Ending::ByItself, true, 1, true},
