@@ -1,4 +1,4 @@
-// Loading all content in its fixed order, then starting the clock.
+// Loading all content in its fixed order, then starting the clock; unloading it in the reverse.
 #include "demo/content.h"
 
 #include <GL/gl.h>
@@ -126,6 +126,18 @@ void LoadContent(const ContentLoadHooks& hooks) {
     }
     times.picturesMs += lap();
     Demo.ShowClock.Start();
+}
+
+void UnloadContent() {
+    for (auto source = LatePictureSources.rbegin(); source != LatePictureSources.rend(); ++source)
+        source->texture->Release();
+    for (auto source = CameraRouteSources.rbegin(); source != CameraRouteSources.rend(); ++source)
+        *source->cameras = CameraSet{};
+    for (auto source = SceneSources.rbegin(); source != SceneSources.rend(); ++source)
+        source->scene->Release();
+    for (auto source = SequenceSources.rbegin(); source != SequenceSources.rend(); ++source)
+        source->sequence->Release();
+    OpeningPictureSource.texture->Release();
 }
 
 void SetUpLighting() {

@@ -1,6 +1,8 @@
 // The show's content: every picture, picture sequence, scene and camera route, loaded once in a
 // fixed order before the first frame; the light; the routine table; the title rectangles'
-// rescaling; and the clock's start. The objects live until the program ends. Loading reports its
+// rescaling; and the clock's start. The objects have static storage, but their GL names are
+// given back by UnloadContent while the context they were made in is still current (the
+// window's teardown calls it), never by their destructors after it is gone. Loading reports its
 // progress only through the hooks its caller hands in.
 // The lists of content files below are the one account of what is loaded from where into which
 // object: LoadContent reads them, and --check walks the same lists in the same order. The names
@@ -74,4 +76,8 @@ struct ContentLoadHooks {
 };
 
 void LoadContent(const ContentLoadHooks& hooks);
+// Releases what LoadContent loaded, in the reverse order: every texture and display list (which
+// needs the context LoadContent had current) and the camera routes. Without content loaded, it
+// makes no GL call.
+void UnloadContent();
 void SetUpLighting();

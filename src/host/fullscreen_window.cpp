@@ -94,6 +94,9 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
 }
 
 void CloseFullscreenWindow() {
+    // The reverse of opening: the content loaded into the context goes first, while the context
+    // is current; a GL call after DestroyGLContext would reach no context at all.
+    if (platform::HasGLContext()) UnloadContent();
     platform::RestoreDisplayMode();
     platform::ShowPointer(true);
     platform::DestroyGLContext();

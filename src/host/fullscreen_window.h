@@ -1,7 +1,8 @@
 // The one window of the show: display-mode switch, borderless window with its GL context and
 // the base GL state, the window procedure that keeps the input state (in Host,
-// host/host_state.h), and the teardown that restores the desktop. Content is loaded by the caller
-// once the window is open (LoadContentShowingProgress, host/loading_screen.h).
+// host/host_state.h), and the teardown that unloads the content and restores the desktop.
+// Content is loaded by the caller once the window is open (LoadContentShowingProgress,
+// host/loading_screen.h).
 #pragma once
 
 #include <cstdint>
@@ -34,7 +35,9 @@ std::optional<platform::VideoMode> MatchDisplayMode(const std::vector<platform::
 // the base GL state; false after a failure that was reported to the user. Loads nothing.
 bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerPixel,
                           int refreshRate, const WindowSettings& settings);
-// Safe to call when nothing, or only part, was created.
+// Unloads the content (UnloadContent) while its context is current, then restores the display
+// mode and the pointer and destroys the context and the window. Every mode that opened the window
+// ends through here. Safe to call when nothing, or only part, was created.
 void CloseFullscreenWindow();
 void ResizeViewport(int width, int height);
 // The GL state the show draws on: smooth shading, black clear, depth test.

@@ -22,7 +22,7 @@ namespace {
 
 std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
 
-// The first Ctrl-C or SIGTERM arrives as a close request (platform.h, quit signals).
+// The first Ctrl-C, SIGTERM or SIGHUP arrives as a close request (platform.h, quit signals).
 bool CloseRequested() {
     platform::Event event;
     while (platform::PollEvent(event)) {

@@ -398,6 +398,8 @@ class PartRuns {
             if (!part.Running()) continue;
             part.Poll();
             if (part.GetState() != PartRun::State::Ended) continue;
+            // Also a part our interrupt reached as it started, before it took the signal for
+            // itself: it ended by SIGINT, which counts as 130 as well (ChildInput::Ended).
             const bool stoppedByUs = interrupted_ && part.ExitStatus() == kInterruptedStatus;
             if (part.ExitStatus() != 0 && !stoppedByUs && !failed_) {
                 failed_ = &part;

@@ -17,6 +17,18 @@
 extern char** environ;
 
 namespace platform {
+namespace {
+
+// A wait status as a shell reports it: the exit status, or 128 + the number of the signal that
+// ended the program. A part run that our Ctrl-C reached before it took the signal for itself
+// ends by the signal, and still gives the status of one stopped by it (130 for SIGINT).
+int ExitStatus(int waitStatus) {
+    if (WIFEXITED(waitStatus)) return WEXITSTATUS(waitStatus);
+    if (WIFSIGNALED(waitStatus)) return 128 + WTERMSIG(waitStatus);
+    return -1;
+}
+
+}  // namespace
 
 std::string FindProgram(const std::string& name) {
     const char* path = std::getenv("PATH");
@@ -94,7 +106,7 @@ int ChildInput::Finish() {
     }
     ForgetChild(pid_);
     pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ExitStatus(status);
 }
 
 bool ChildInput::Ended(int& status) {
@@ -110,7 +122,7 @@ bool ChildInput::Ended(int& status) {
         close(input_);
         input_ = -1;
     }
-    status = done > 0 && WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    status = done > 0 ? ExitStatus(raw) : -1;
     return true;
 }
 

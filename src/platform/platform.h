@@ -9,7 +9,7 @@
 //   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
 //                     pointer, screen saver, off-screen render target
 //   events.cpp        the event pump, translated into the show's few event kinds
-//   quit_signals.cpp  Ctrl-C and SIGTERM: the first asks to quit, a second ends the process
+//   quit_signals.cpp  Ctrl-C, SIGTERM, SIGHUP: the first asks to quit, a second ends the process
 //   message_box.cpp   "ERROR" message boxes (also written to stderr)
 //   sound.cpp         the music stream
 //   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
@@ -193,11 +193,12 @@ bool PollEvent(Event& event);
 
 // ---- quit signals ---------------------------------------------------------------------------
 
-// From this call on (first thing in the program, before SDL starts), Ctrl-C and SIGTERM are
-// ours: the first asks for the orderly shutdown (QuitRequested turns true, PollEvent reports a
-// CloseRequest once); a second ends the process at once by the signal's default action, after
-// sending SIGTERM to the helper programs still running. A display mode switched by the show is
-// not restored then: no window-system call is safe inside a signal handler.
+// From this call on (first thing in the program, before SDL starts), Ctrl-C (SIGINT), SIGTERM
+// and SIGHUP (the terminal closed) are ours, unless SIGHUP was ignored when the program started
+// (nohup): the first of them asks for the orderly shutdown (QuitRequested turns true, PollEvent
+// reports a CloseRequest once); a second ends the process at once by the signal's default
+// action, after sending SIGTERM to the helper programs still running. A display mode switched
+// by the show is not restored then: no window-system call is safe inside a signal handler.
 void WatchQuitSignals();
 bool QuitRequested();
 
@@ -241,7 +242,8 @@ class ChildInput {
     bool Start(const std::vector<std::string>& argv, const std::string& logPath);
     // False once the program has stopped reading (it failed or ended).
     bool Write(const void* bytes, std::size_t count);
-    // Closes the input and waits; the program's exit status, or -1 when it did not exit normally.
+    // Closes the input and waits; the program's exit status, 128 + the signal's number when a
+    // signal ended it (as a shell reports it), or -1 when there was no program to wait for.
     int Finish();
     // Without waiting: true once the program has ended, with status set as Finish would.
     bool Ended(int& status);
@@ -255,7 +257,7 @@ class ChildInput {
 };
 
 // Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
-// exit status, or -1 when it could not be started or did not exit normally.
+// exit status as Finish gives it, or -1 when it could not be started.
 int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
 
 // ---- loading-screen pictures ----------------------------------------------------------------

@@ -1,8 +1,9 @@
-// Ctrl-C and SIGTERM as most command-line programs take them: the first asks for the orderly
-// shutdown, which the main loop (or a capture) reads; a second one ends the process at once,
-// even while the main thread is busy loading and reads no event. While an "ERROR" box is up,
-// the first one ends the program as closing the box would. SDL is told to leave both
-// signals alone, so they are ours in every mode.
+// Ctrl-C, SIGTERM and a closed terminal (SIGHUP) as most command-line programs take them: the
+// first asks for the orderly shutdown, which the main loop (or a capture) reads; a second one
+// ends the process at once, even while the main thread is busy loading and reads no event.
+// While an "ERROR" box is up, the first one ends the program as closing the box would. SDL is
+// told to leave these signals alone, so they are ours in every mode. A hang-up that the program
+// was started ignoring (nohup) stays ignored.
 #include <SDL.h>
 #include <signal.h>
 #include <unistd.h>
@@ -26,7 +27,7 @@ constexpr int kChildSlots = 16;
 std::atomic<int> childSlots[kChildSlots];
 static_assert(std::atomic<int>::is_always_lock_free, "read in a signal handler");
 
-constexpr int kQuitSignals[] = {SIGINT, SIGTERM};
+constexpr int kQuitSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void OnQuitSignal(int signal) {
     // An "ERROR" box runs a loop of its own, which reads no quit request, and the program ends
@@ -60,7 +61,13 @@ void WatchQuitSignals() {
     sigemptyset(&action.sa_mask);
     for (const int signal : kQuitSignals) sigaddset(&action.sa_mask, signal);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kQuitSignals) sigaction(signal, &action, nullptr);
+    for (const int signal : kQuitSignals) {
+        struct sigaction inherited = {};
+        sigaction(signal, nullptr, &inherited);
+        // Whoever ignored the hang-up for us (nohup) wants the show to outlive its terminal.
+        if (signal == SIGHUP && inherited.sa_handler == SIG_IGN) continue;
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool QuitRequested() { return quitSignalled != 0; }

@@ -1,7 +1,9 @@
 // The objects a scene node can carry: a triangle mesh (type 1), a dummy that only takes part in
 // the hierarchy (type 2). A mesh owns its arrays; its material belongs to the scene.
 // Lifecycle: Read (no GL), material set by Scene::ResolveMaterials, MeasureShape (no GL), then
-// BuildList once with a current GL context, then Draw every frame.
+// BuildList once with a current GL context, then Draw every frame; ReleaseList (or destruction)
+// deletes the display list, with the context it was built in current. A mesh owns its list, so
+// it is not copyable.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +69,11 @@ struct MeshFace {
 
 class Mesh : public SceneObject {
   public:
+    Mesh() = default;
+    ~Mesh() override { ReleaseList(); }
+    Mesh(const Mesh&) = delete;
+    Mesh& operator=(const Mesh&) = delete;
+
     std::vector<Vec3> vertices;
     std::vector<TexCoord> texCoords;  // empty: the faces carry no texture-coordinate indices
     std::vector<MeshFace> faces;
@@ -98,6 +105,8 @@ class Mesh : public SceneObject {
     void MeasureShape();
     // Compiles normals, scaled texture coordinates and positions into one display list.
     void BuildList();
+    // Deletes the display list, if there is one.
+    void ReleaseList();
     // Binds the material's texture and enables texturing, or disables texturing without
     // material; the state is left as set.
     void SetUpTexturing() const;

@@ -1,7 +1,8 @@
 // A loaded .sgo scene: a forest of animated nodes and the materials their meshes use.
 // Lifecycle: Load once with a current GL context (parse, textures, display lists), then Draw
-// every frame; nothing but the culling switch changes afterwards. Parse alone reads the records
-// without GL (content checks, fuzzing). Problems in a file are named once each through
+// every frame; nothing but the culling switch changes afterwards. Release (or destruction) gives
+// the display lists and textures back, with the same context current. Parse alone reads the
+// records without GL (content checks, fuzzing). Problems in a file are named once each through
 // Warn("scene", path, ...); what was read completely is kept, and nothing is read or written
 // outside the records.
 #pragma once
@@ -43,6 +44,9 @@ class Scene {
     // every mesh. The working directory is left in the scenes folder after a file with
     // materials; the caller restores its own.
     void Load(const char* path);
+    // Deletes the display lists, then the textures (the reverse of Load), and forgets the file:
+    // the scene is empty again.
+    void Release();
     // Points every mesh in the subtree at materials[materialIndex]; an index of 0xFFFF or one
     // beyond the materials leaves the mesh without material. Returns how many were beyond.
     std::uint32_t ResolveMaterials(SceneNode& node);

@@ -43,6 +43,12 @@ void Mesh::BuildList() {
     glEndList();
 }
 
+void Mesh::ReleaseList() {
+    if (displayList == 0) return;
+    glDeleteLists(displayList, 1);
+    displayList = 0;
+}
+
 namespace {
 
 // A mesh to draw: its node and the node's ancestors (root first), the modelview they give it

@@ -1,5 +1,5 @@
 // Scene::Load: parse the file, load every material's texture from the scenes folder, compile
-// the display lists. Needs a current GL context.
+// the display lists; Scene::Release gives them back. Both need a current GL context.
 #include <GL/gl.h>
 
 #include "platform/platform.h"
@@ -32,4 +32,9 @@ void Scene::Load(const char* path) {
         }
     }
     for (SceneNode& root : roots) root.BuildLists();
+}
+
+void Scene::Release() {
+    roots.clear();      // each mesh deletes its display list
+    materials.clear();  // each material's texture deletes its name
 }

@@ -22,10 +22,13 @@ extern char** environ;
 
 class ChildProcess {
   public:
-    // Starts program with args in folder; stdout and stderr go to files read by Output().
+    // Starts program with args in folder; stdout and stderr go to files read by Output(). The
+    // program starts with no signal blocked and SIGHUP, SIGINT and SIGTERM at their default
+    // actions, as from a terminal, whatever the test runner ignores; those in ignoredSignals
+    // start ignored, as under nohup.
     ChildProcess(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::string>& extraEnvironment,
-                 const std::filesystem::path& folder)
+                 const std::filesystem::path& folder, const std::vector<int>& ignoredSignals = {})
         : logPath_(folder / ("child_" + std::to_string(++counter()) + ".log")) {
         std::vector<std::string> argStore{program};
         argStore.insert(argStore.end(), args.begin(), args.end());
@@ -55,11 +58,32 @@ class ChildProcess {
                                          O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (const int signal : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&defaults, signal);
+        // An ignored signal stays ignored across exec: ignored here while the child starts.
+        std::vector<struct sigaction> kept(ignoredSignals.size());
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        for (std::size_t i = 0; i < ignoredSignals.size(); ++i) {
+            sigdelset(&defaults, ignoredSignals[i]);
+            sigaction(ignoredSignals[i], &ignore, &kept[i]);
+        }
+        sigset_t unblocked;
+        sigemptyset(&unblocked);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setsigmask(&attributes, &unblocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         const std::string oldFolder = std::filesystem::current_path();
         std::filesystem::current_path(folder);
-        started_ =
-            posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data()) == 0;
+        started_ = posix_spawn(&pid_, program.c_str(), &actions, &attributes, argv.data(),
+                               envp.data()) == 0;
         std::filesystem::current_path(oldFolder);
+        for (std::size_t i = 0; i < ignoredSignals.size(); ++i)
+            sigaction(ignoredSignals[i], &kept[i], nullptr);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
     }
 

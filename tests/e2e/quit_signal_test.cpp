@@ -1,15 +1,21 @@
-// Ctrl-C and SIGTERM as a user's terminal or session sends them to a windowed show while its
-// loading screen is up (loading reads no window events): the first asks for the orderly end,
-// which comes once loading is done, with status 0; a second ends the program at once, by the
-// signal itself, without waiting for loading. While an "ERROR" box is up the first one ends the
-// program, with the status 1 of the failure the box reports.
+// Ctrl-C, SIGTERM and SIGHUP (the terminal closed) as a user's terminal or session sends them.
+// To a windowed show while its loading screen is up (loading reads no window events): the first
+// asks for the orderly end, which comes once loading is done, with status 0; a second ends the
+// program at once, by the signal itself, without waiting for loading; a SIGHUP that the program
+// started ignoring (nohup) is no request at all. To a capture, one process or in parts: it stops
+// at its next frame and leaves a playable file of the frames written, with status 130. While an
+// "ERROR" box is up the first one ends the program, with the status 1 of the failure the box
+// reports.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "process.h"
 #include "support/private_display.h"
@@ -21,11 +27,13 @@ namespace {
 
 struct Case {
     const char* name;
-    int signal;
-    int count;          // signals sent, 100 ms apart
-    int status;         // exit status; -1 when a signal ends it
-    int endedBySignal;  // that signal, or 0
+    std::vector<int> signals;    // sent in this order, 100 ms apart
+    bool startedIgnoringHangup;  // as under nohup
+    int status;                  // exit status; -1 when a signal ends it
+    int endedBySignal;           // that signal, or 0
 };
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 class QuitSignalTest : public ::testing::TestWithParam<Case> {};
 
@@ -37,13 +45,15 @@ TEST_P(QuitSignalTest, DuringLoading) {
     const PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << display.Log();
     ChildProcess show((folder / "partyplace").string(), {"--windowed"},
-                      {display.Variable(), "SDL_AUDIODRIVER=dummy"}, folder);
+                      {display.Variable(), "SDL_AUDIODRIVER=dummy"}, folder,
+                      c.startedIgnoringHangup ? std::vector<int>{SIGHUP} : std::vector<int>{});
     // The loading screen's background stands alone for a second before loading begins.
     ASSERT_FALSE(display.WaitForWindowOf(show.Pid(), std::chrono::seconds(30)).empty())
         << show.Output();
-    for (int i = 0; i < c.count; ++i) {
+    for (std::size_t i = 0; i < c.signals.size(); ++i) {
         if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ASSERT_EQ(kill(show.Pid(), c.signal), 0) << "the show had ended before signal " << i + 1;
+        ASSERT_EQ(kill(show.Pid(), c.signals[i]), 0)
+            << "the show had ended before signal " << i + 1;
     }
     // Ended by the signal itself, the program cannot have waited for loading: the orderly end
     // exits with status 0. How soon is the system's affair (25 to 90 ms on a quiet machine; more
@@ -53,12 +63,65 @@ TEST_P(QuitSignalTest, DuringLoading) {
     if (!HasFailure()) fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, QuitSignalTest,
-                         ::testing::Values(Case{"OneTermEndsInOrder", SIGTERM, 1, 0, 0},
-                                           Case{"OneInterruptEndsInOrder", SIGINT, 1, 0, 0},
-                                           Case{"TwoTermsEndAtOnce", SIGTERM, 2, -1, SIGTERM},
-                                           Case{"TwoInterruptsEndAtOnce", SIGINT, 2, -1, SIGINT}),
-                         [](const ::testing::TestParamInfo<Case>& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Signals, QuitSignalTest,
+    ::testing::Values(Case{"OneTermEndsInOrder", {SIGTERM}, false, 0, 0},
+                      Case{"OneInterruptEndsInOrder", {SIGINT}, false, 0, 0},
+                      Case{"OneHangupEndsInOrder", {SIGHUP}, false, 0, 0},
+                      Case{"TwoTermsEndAtOnce", {SIGTERM, SIGTERM}, false, -1, SIGTERM},
+                      Case{"TwoInterruptsEndAtOnce", {SIGINT, SIGINT}, false, -1, SIGINT},
+                      Case{"TwoHangupsEndAtOnce", {SIGHUP, SIGHUP}, false, -1, SIGHUP},
+                      // The terminal closed, then the session ends what is left.
+                      Case{"HangupThenTermEndAtOnce", {SIGHUP, SIGTERM}, false, -1, SIGTERM},
+                      Case{"HangupUnderNohupIsNoRequest", {SIGHUP, SIGTERM}, true, 0, 0}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+struct CaptureCase {
+    const char* name;
+    int signal;
+    const char* jobs;
+};
+
+void PrintTo(const CaptureCase& c, std::ostream* out) { *out << c.name; }
+
+class CaptureSignalTest : public ::testing::TestWithParam<CaptureCase> {};
+
+TEST_P(CaptureSignalTest, KeepsAPlayableFileOfTheFramesWritten) {
+    const CaptureCase& c = GetParam();
+    const fs::path folder = MakeTempFolder("capture_signal");
+    ASSERT_TRUE(tiny_show::WriteData(folder / "data"));
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    const std::string video = (folder / "out/cut.mp4").string();
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--capture", video, "--fps", "30", "--size", "160x120", "--jobs", c.jobs},
+                      {"DISPLAY="}, folder);
+    // Once frames are being written (with parts: once a part has written some).
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (show.Output().find("capture: frame") == std::string::npos && show.Running() &&
+           std::chrono::steady_clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_EQ(kill(show.Pid(), c.signal), 0) << "the capture had ended\n" << show.Output();
+    EXPECT_EQ(show.Wait(std::chrono::seconds(120)), 130) << show.Output();
+    EXPECT_EQ(show.TermSignal(), 0) << show.Output();
+    const std::string frames = CommandOutput(
+        "ffprobe -v error -count_frames -select_streams v:0 -show_entries stream=nb_read_frames "
+        "-of csv=p=0 '" +
+        video + "'");
+    ASSERT_FALSE(frames.empty()) << "not playable\n" << show.Output();
+    EXPECT_GT(std::stoi(frames), 0);
+    EXPECT_NE(show.Output().find("holds the " + frames + " frames written"), std::string::npos)
+        << show.Output();
+    if (!HasFailure()) fs::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaptureSignalTest,
+                         ::testing::Values(CaptureCase{"Interrupt", SIGINT, "1"},
+                                           CaptureCase{"Term", SIGTERM, "1"},
+                                           CaptureCase{"Hangup", SIGHUP, "1"},
+                                           CaptureCase{"InterruptInParts", SIGINT, "2"},
+                                           CaptureCase{"HangupInParts", SIGHUP, "2"}),
+                         [](const ::testing::TestParamInfo<CaptureCase>& info) {
                              return info.param.name;
                          });
 
@@ -85,9 +148,11 @@ TEST_P(ErrorBoxSignalTest, EndsTheBoxWithStatusOne) {
     if (!HasFailure()) fs::remove_all(folder);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxSignalTest, ::testing::Values(SIGTERM, SIGINT),
+INSTANTIATE_TEST_SUITE_P(Signals, ErrorBoxSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
                          [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGTERM ? "Term" : "Interrupt";
+                             return info.param == SIGTERM  ? "Term"
+                                    : info.param == SIGINT ? "Interrupt"
+                                                           : "Hangup";
                          });
 
 }  // namespace
