@@ -6,6 +6,7 @@
 
 #include <tuple>
 
+#include "demo/content.h"
 #include "demo/demo_state.h"
 
 namespace {
