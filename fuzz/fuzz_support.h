@@ -4,6 +4,7 @@
 // relative corpus paths given to libFuzzer keep working.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -39,11 +40,17 @@ inline const std::string& FuzzFolder() {
 
 inline std::string InFuzzFolder(const char* name) { return FuzzFolder() + "/" + name; }
 
+// One write() straight from libFuzzer's bytes: no stdio buffer to allocate (and, under
+// AddressSanitizer, to fill and later quarantine) for every input.
 inline void WriteInput(const std::string& path, const std::uint8_t* data, std::size_t size) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) std::abort();
-    if (size > 0 && std::fwrite(data, 1, size, file) != size) std::abort();
-    std::fclose(file);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) std::abort();
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t wrote = write(fd, data + done, size - done);
+        if (wrote <= 0) std::abort();
+        done += static_cast<std::size_t>(wrote);
+    }
+    if (close(fd) != 0) std::abort();
 }
 
 // Makes the fuzz folder the working directory for the life of the object.

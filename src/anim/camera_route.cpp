@@ -110,6 +110,10 @@ std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
         WarnCamera(fileName, "could not open file");
         return startTimes;
     }
+    // The text is a few dozen bytes: a buffer of ours on the stack instead of stdio's 4 KB one
+    // from the heap. Every way out below closes the file before the buffer goes.
+    char buffer[256];
+    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
     unsigned declared = 0;
     if (std::fscanf(file, "%u", &declared) != 1) {
         WarnCamera(fileName, "no camera count at the start");

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 #include "assets/devil.h"
 #include "assets/jpeg_decode.h"
@@ -65,13 +64,6 @@ std::uint32_t BigEndian(const std::uint8_t* bytes, int count) {
     return value;
 }
 
-// Reads as many bytes as `start` holds; true when they are those.
-template <std::size_t kSize>
-bool StartsWith(std::ifstream& in, const std::uint8_t (&start)[kSize]) {
-    std::uint8_t read[kSize] = {};
-    return in.read(reinterpret_cast<char*>(read), kSize) && std::memcmp(read, start, kSize) == 0;
-}
-
 // The longest side a picture may claim: twice the tallest picture of the show. A damaged header
 // claiming more would have the decoder allocate gigabytes before it found anything wrong.
 constexpr std::uint32_t kLongestSide = 8192;
@@ -82,31 +74,47 @@ constexpr const char* kPngCut = "PNG file ends inside a chunk or before its end 
 // Why a PNG file must not reach DevIL, or nothing: chunks that do not all lie whole inside it up
 // to IEND (DevIL's PNG reader ignores short reads, so libpng goes on reading stale bytes and,
 // with a file cut inside its first chunks, never returns), or a size beyond kLongestSide.
-std::string PngFault(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!StartsWith(in, kPngSignature)) return {};  // not a PNG: DevIL's own checks apply
-    for (;;) {
-        std::uint8_t head[8];  // big-endian length, then the chunk type
-        if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return kPngCut;
+// bytes: the whole file.
+std::string PngFault(const std::vector<std::uint8_t>& bytes) {
+    const std::size_t size = bytes.size();
+    if (size < sizeof kPngSignature ||
+        std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
+        return {};  // not a PNG: DevIL's own checks apply
+    }
+    for (std::size_t at = sizeof kPngSignature;;) {
+        // A big-endian length, then the chunk type; then the data and the CRC.
+        if (size - at < 8) return kPngCut;
+        const std::uint8_t* head = bytes.data() + at;
         const std::uint32_t length = BigEndian(head, 4);
         if (length > 0x7FFFFFFFu) return kPngCut;
-        std::streamoff rest = static_cast<std::streamoff>(length) + 4;  // the data and the CRC
+        at += 8;
         if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
-            std::uint8_t size[8];  // width, then height
-            if (!in.read(reinterpret_cast<char*>(size), sizeof size)) return kPngCut;
-            const std::string fault = PictureSizeFault(BigEndian(size, 4), BigEndian(size + 4, 4));
+            if (size - at < 8) return kPngCut;  // width, then height
+            const std::string fault =
+                PictureSizeFault(BigEndian(head + 8, 4), BigEndian(head + 12, 4));
             if (!fault.empty()) return fault;
-            rest -= sizeof size;
         }
-        in.seekg(rest - 1, std::ios::cur);
-        if (!in || in.get() == std::char_traits<char>::eof()) return kPngCut;
+        const std::size_t rest = static_cast<std::size_t>(length) + 4;
+        if (size - at < rest) return kPngCut;
+        at += rest;
         if (std::memcmp(head + 4, "IEND", 4) == 0) return {};
     }
 }
 
-std::optional<DecodedPicture> DecodeBoundImage(const char* path, PixelLayout layout,
-                                               std::string& failure) {
-    const std::string fault = PngFault(path);
+// The whole file, held while it is read as every content file is; nothing when it cannot be
+// opened (DevIL then says why).
+std::vector<std::uint8_t> ReadWholeFile(const char* path) {
+    std::vector<std::uint8_t> bytes;
+    platform::File file;
+    if (file.Open(path)) file.ReadToEnd(bytes);
+    return bytes;
+}
+
+// bytes: the whole file at path (none when it could not be read: DevIL says why).
+std::optional<DecodedPicture> DecodeBoundImage(const char* path,
+                                               const std::vector<std::uint8_t>& bytes,
+                                               PixelLayout layout, std::string& failure) {
+    const std::string fault = PngFault(bytes);
     if (!fault.empty()) {
         failure = fault;
         return std::nullopt;
@@ -153,22 +161,20 @@ std::string PictureSizeFault(std::uint32_t width, std::uint32_t height) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    std::uint8_t start[2] = {};
-    if (!in.read(reinterpret_cast<char*>(start), sizeof start) ||
-        !StartsLikeJpeg(start, sizeof start)) {
-        return std::nullopt;
-    }
-    in.seekg(0);
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    if (!StartsLikeJpeg(bytes.data(), bytes.size())) return std::nullopt;
+    return bytes;
 }
 
 std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout,
                                             std::string* failure) {
-    if (const std::optional<std::vector<std::uint8_t>> jpeg = ReadJpegFile(path)) {
+    // Read once: a JPEG is decoded from these bytes, anything else is checked in them before
+    // DevIL reads the file.
+    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    if (StartsLikeJpeg(bytes.data(), bytes.size())) {
         std::string reason;
         std::optional<DecodedPicture> picture =
-            DecodeJpeg(jpeg->data(), jpeg->size(), layout, reason);
+            DecodeJpeg(bytes.data(), bytes.size(), layout, reason);
         if (!picture && failure != nullptr) *failure = reason;
         return picture;
     }
@@ -178,7 +184,7 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
     ilGenImages(1, &image);
     ilBindImage(image);
     std::string reason;
-    std::optional<DecodedPicture> picture = DecodeBoundImage(path, layout, reason);
+    std::optional<DecodedPicture> picture = DecodeBoundImage(path, bytes, layout, reason);
     ilBindImage(0);
     ilDeleteImages(1, &image);
     if (!picture && failure != nullptr) *failure = reason;

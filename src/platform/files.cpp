@@ -32,7 +32,10 @@ std::string ModulePath() {
 bool SetWorkingDirectory(const std::string& path) { return chdir(path.c_str()) == 0; }
 
 std::string WorkingDirectory() {
-    std::vector<char> buffer(PATH_MAX);
+    char path[PATH_MAX];  // no allocation for the paths that fit, all but the rarest
+    if (getcwd(path, sizeof path) != nullptr) return path;
+    if (errno != ERANGE) return {};
+    std::vector<char> buffer(2 * PATH_MAX);
     while (getcwd(buffer.data(), buffer.size()) == nullptr) {
         if (errno != ERANGE) return {};
         buffer.resize(buffer.size() * 2);
