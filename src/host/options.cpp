@@ -114,8 +114,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                      std::to_string(kBenchFramesPerRoutine) +
                      " frames of each, each finished before the next is drawn, against a frame "
                      "with nothing drawn but the clear; print the load times and per routine the "
-                     "median, the 99th percentile and the median in multiples of the empty "
-                     "frame's. Takes a few minutes; needs no display");
+                     "median, the 99th percentile, the median in multiples of the empty "
+                     "frame's and the fragments that pass the depth test per band pixel (the "
+                     "overdraw). Takes a few minutes; needs no display");
     app.add_flag("--check", options.check,
                  "Read every content file the show loads, in its load order, and print one line "
                  "for each file that is missing or malformed, then a summary; play nothing. "

@@ -3,7 +3,7 @@
 // run): every frame of the show is updated, and an even sample of each routine's frames is drawn,
 // finished (glFinish) and timed; nothing is read back or written. The report is --stats' own:
 // load times, the renderer, the empty frame, and per routine the frames drawn with their median,
-// 99th percentile and median in multiples of the empty frame's.
+// 99th percentile, median in multiples of the empty frame's and fragments per band pixel.
 #pragma once
 
 #include <cstdint>
