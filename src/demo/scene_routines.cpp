@@ -57,8 +57,6 @@ void DrawHall(float sceneMs, const RoutineRow& routine, ScreenPass drawScreen) {
     drawScreen();
     if (routine.ownScene != kNone) Scenes[routine.ownScene].Draw(sceneMs);
     Scenes[kPartyPlace].Draw(sceneMs);
-    // The passes after it find texturing on, as the screen left it.
-    glEnable(GL_TEXTURE_2D);
 }
 
 void DrawOpening(float sceneMs) {

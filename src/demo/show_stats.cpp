@@ -17,7 +17,7 @@ void FrameTimeLog::Record(int routine, double frameMs) {
 void FrameTimeLog::RecordFragments(int routine, std::uint64_t fragments) {
     if (routine < 0 || routine >= kSceneRoutineCount) return;
     fragments_[routine] += fragments;
-    ++countedFrames_[routine];
+    fragmentsCounted_ = true;
 }
 
 double Percentile(std::vector<float> values, double fraction) {
@@ -32,9 +32,7 @@ double Percentile(std::vector<float> values, double fraction) {
 
 void FrameTimeLog::Print(std::FILE* out, double floorMs, double bandPixels) const {
     const bool againstFloor = floorMs > 0.0;
-    const bool overdraw = bandPixels > 0.0 &&
-                          std::any_of(countedFrames_.begin(), countedFrames_.end(),
-                                      [](std::uint64_t frames) { return frames > 0; });
+    const bool overdraw = bandPixels > 0.0 && fragmentsCounted_;
     std::fprintf(out, "stats: routine  start_ms  frames  median_ms  p99_ms%s%s\n",
                  againstFloor ? "  median/floor" : "", overdraw ? "  fragments/px" : "");
     for (int i = 0; i < kSceneRoutineCount; ++i) {
@@ -42,9 +40,9 @@ void FrameTimeLog::Print(std::FILE* out, double floorMs, double bandPixels) cons
         std::fprintf(out, "stats: %7d  %8d  %6zu  %9.2f  %6.2f", i, SceneStartTimes[i],
                      frameMs_[i].size(), medianMs, Percentile(frameMs_[i], 0.99));
         if (againstFloor) std::fprintf(out, "  %12.1f", medianMs / floorMs);
-        if (overdraw && countedFrames_[i] > 0) {
+        if (overdraw && !frameMs_[i].empty()) {
             const double perFrame = static_cast<double>(fragments_[i]) /
-                                    static_cast<double>(countedFrames_[i]);
+                                    static_cast<double>(frameMs_[i].size());
             std::fprintf(out, "  %12.2f", perFrame / bandPixels);
         }
         std::fprintf(out, "\n");

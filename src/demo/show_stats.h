@@ -19,7 +19,8 @@ struct LoadTimes {
 class FrameTimeLog {
   public:
     void Record(int routine, double frameMs);
-    // The fragments a frame of the routine let through the depth test (FragmentCounter).
+    // The fragments a frame of the routine let through the depth test (FragmentCounter), for
+    // the frame just recorded.
     void RecordFragments(int routine, std::uint64_t fragments);
     // One line per routine: start, frames, median and 99th percentile. With floorMs above 0 (the
     // median of frames with nothing drawn but the clear), a column gives each median in
@@ -30,8 +31,9 @@ class FrameTimeLog {
 
   private:
     std::array<std::vector<float>, kSceneRoutineCount> frameMs_;
+    // Summed over the routine's frames; only when every frame drawn was counted.
     std::array<std::uint64_t, kSceneRoutineCount> fragments_{};
-    std::array<std::uint64_t, kSceneRoutineCount> countedFrames_{};
+    bool fragmentsCounted_ = false;
 };
 
 // Counts the fragments that pass the depth test between Begin and End: an occlusion query
