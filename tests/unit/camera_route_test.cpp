@@ -150,6 +150,21 @@ TEST_F(CameraRouteFolderTest, IncompleteRoutesLoadWhatIsThereAndWarnOnce) {
     }
 }
 
+TEST_F(CameraRouteFolderTest, EveryWarningOfOneLoadNamesTheRouteFolder) {
+    // A short text file and two missing cameras: three warnings from one load.
+    WorkingFolder::WriteText("cameras_time.cfg", "4 a 0 b 100 c 200");
+    CameraFile({{0, 1, 1, 1}}, {{0, 0, 0, 0}}).WriteTo("cam0.sgc");
+    std::filesystem::remove("cam1.sgc");
+
+    CameraSet set;
+    set.Load("cameras_time.cfg");
+    ASSERT_EQ(catcher.warnings.size(), 3u);
+    const char* const named[] = {"cameras_time.cfg", "cam1.sgc", "cam2.sgc"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(catcher.warnings[i].file, (folder.path() / named[i]).string()) << i;
+    }
+}
+
 TEST_F(CameraRouteFolderTest, CameraFileIgnoresTheFieldBetweenTheTracks) {
     CameraFile({{0, 1, 2, 3}, {1000, 4, 5, 6}}, {{0, 7, 8, 9}}, 0).WriteTo("zero.sgc");
     CameraFile({{0, 1, 2, 3}, {1000, 4, 5, 6}}, {{0, 7, 8, 9}}, 0xBEEF).WriteTo("beef.sgc");
