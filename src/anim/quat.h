@@ -27,3 +27,6 @@ struct Quat {
 
     Vec3 Vector() const { return Vec3{x, y, z}; }
 };
+
+// p * r is the Hamilton product p ⊗ r in the usual order, r.Multiply(p): turn by r, then by p.
+inline Quat operator*(const Quat& p, const Quat& r) { return r.Multiply(p); }

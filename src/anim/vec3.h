@@ -1,12 +1,13 @@
-// Vec3: a point, a direction or per-axis scale factors, three single-precision floats.
-// A plain value with no invariant; every operation works in single precision and the named
-// operations are the only arithmetic the animation code uses on vectors.
+// Vec3: a point, a direction or per-axis scale factors, three single-precision floats, zero
+// unless set. A plain value with no invariant; every operation works in single precision. The
+// operators below are the same arithmetic as Add, Subtract and Scale, for code that reads
+// better as a formula (the forge's geometry, the tests).
 #pragma once
 
 struct Vec3 {
-    float x;
-    float y;
-    float z;
+    float x = 0.0f;
+    float y = 0.0f;
+    float z = 0.0f;
 
     void Set(float newX, float newY, float newZ);
     Vec3 Add(const Vec3& b) const;
@@ -18,3 +19,8 @@ struct Vec3 {
     // Divides by the length; a zero vector stays zero (never NaN).
     void Normalize();
 };
+
+inline Vec3 operator+(const Vec3& a, const Vec3& b) { return a.Add(b); }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) { return a.Subtract(b); }
+inline Vec3 operator*(const Vec3& a, float s) { return a.Scale(s); }
+inline Vec3 operator*(float s, const Vec3& a) { return a.Scale(s); }

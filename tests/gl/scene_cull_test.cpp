@@ -33,7 +33,7 @@ constexpr float kCubeFaces[6][4][3] = {
 };
 
 struct CubeShape {
-    sb::V3 centre{0, 0, 0};
+    Vec3 centre{0, 0, 0};
     float half = 1.0f;
     bool inward = false;      // faces wound to look inwards
     int missingFace = -1;     // index into kCubeFaces left out
@@ -45,11 +45,11 @@ struct CubeShape {
 // writes meshes) or sharing the records of earlier triangles at the same corner.
 void AddCube(sb::MeshBody& m, const CubeShape& c, bool separateRecords = false) {
     auto corner = [&](const float* p) -> std::uint16_t {
-        const sb::V3 v{c.centre.x + c.half * p[0], c.centre.y + c.half * p[1],
+        const Vec3 v{c.centre.x + c.half * p[0], c.centre.y + c.half * p[1],
                        c.centre.z + c.half * p[2]};
         if (!separateRecords) {
             for (std::size_t i = 0; i < m.vertices.size(); ++i) {
-                const sb::V3& w = m.vertices[i];
+                const Vec3& w = m.vertices[i];
                 if (w.x == v.x && w.y == v.y && w.z == v.z) return static_cast<std::uint16_t>(i);
             }
         }

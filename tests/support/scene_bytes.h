@@ -7,23 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "anim/vec3.h"
 #include "support/bytes.h"
 
 namespace scene_bytes {
 
-struct V3 {
-    float x, y, z;
-};
-
 struct VectorKey {
     std::uint32_t time;
-    V3 value;
+    Vec3 value;
 };
 
 struct RotationKey {
     std::uint32_t time;
     float angleRad;
-    V3 axis;
+    Vec3 axis;
 };
 
 struct Animation {
@@ -37,7 +34,7 @@ struct Animation {
 using Face = std::array<std::uint16_t, 6>;
 
 struct MeshBody {
-    std::vector<V3> vertices;
+    std::vector<Vec3> vertices;
     std::vector<std::array<float, 2>> texCoords;
     std::vector<Face> faces;
     std::uint16_t material = 0xFFFF;
@@ -59,7 +56,7 @@ inline Bytes AnimationBlock(const Animation& a) {
 inline Bytes Mesh(const MeshBody& m) {
     Bytes b;
     b.U16(static_cast<std::uint16_t>(m.vertices.size()));
-    for (const V3& v : m.vertices) b.Vec(v.x, v.y, v.z);
+    for (const Vec3& v : m.vertices) b.Vec(v.x, v.y, v.z);
     b.U16(static_cast<std::uint16_t>(m.texCoords.size()));
     for (const auto& t : m.texCoords) b.F32(t[0]).F32(t[1]);
     b.U16(static_cast<std::uint16_t>(m.faces.size()));

@@ -199,7 +199,7 @@ TEST_F(ForgeContentTest, RoutesLoadAndKeepTheirCamerasClear) {
             ASSERT_GE(i, 0) << t;
             CameraPath& cam = set.cameras[i];
             cam.Update(t);
-            const fs::V3 eye{cam.eye.x, cam.eye.y, cam.eye.z};
+            const Vec3 eye{cam.eye.x, cam.eye.y, cam.eye.z};
             ASSERT_TRUE(eye.x > L::kHallLeft + 1 && eye.x < L::kHallRight - 1 &&
                         eye.y > L::kFloor + 1 && eye.y < L::kCeiling - 1 &&
                         eye.z > L::kHallBack + 1 && eye.z < L::kHallFront - 1)

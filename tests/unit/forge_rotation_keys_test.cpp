@@ -33,7 +33,7 @@ std::vector<Quat> LoadThroughScene(const std::vector<fs::RotationKey>& keys) {
     return out;
 }
 
-float AbsDot(const Quat& a, const fs::Q4& b) {
+float AbsDot(const Quat& a, const Quat& b) {
     return std::fabs(a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w);
 }
 
@@ -41,9 +41,9 @@ std::vector<fs::TimedOrientation> Tumble() {
     std::vector<fs::TimedOrientation> out;
     for (std::uint32_t i = 0; i < 40; ++i) {
         const float t = i * 0.25f;
-        const fs::Q4 q = fs::Mul(fs::AxisAngle({0, 1, 0}, t * 1.1f),
-                                 fs::Mul(fs::AxisAngle({1, 0, 0}, std::sin(t) * 1.2f),
-                                         fs::AxisAngle({0.3f, 0.2f, 1.0f}, t * 0.6f)));
+        const Quat q = fs::AxisAngle({0, 1, 0}, t * 1.1f) *
+                       (fs::AxisAngle({1, 0, 0}, std::sin(t) * 1.2f) *
+                        fs::AxisAngle({0.3f, 0.2f, 1.0f}, t * 0.6f));
         out.push_back({i * 250, q});
     }
     return out;
@@ -55,7 +55,7 @@ TEST(ForgeRotationKeysTest, LoaderArithmeticMatchesTheShow) {
     const std::vector<fs::RotationKey> keys = {{0, kPi / 2, {1, 0, 0}},
                                                {1, kPi / 2, {0, 1, 0}}};
     const std::vector<Quat> shown = LoadThroughScene(keys);
-    const std::vector<fs::Q4> mine = fs::AccumulateLikeLoader(keys);
+    const std::vector<Quat> mine = fs::AccumulateLikeLoader(keys);
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NEAR(shown[1].x, -0.5f, 1e-6f);
     EXPECT_NEAR(shown[1].y, -0.5f, 1e-6f);
@@ -67,7 +67,7 @@ TEST(ForgeRotationKeysTest, LoaderArithmeticMatchesTheShow) {
         EXPECT_NEAR(mine[i].z, shown[i].z, 1e-6f);
         EXPECT_NEAR(mine[i].w, shown[i].w, 1e-6f);
     }
-    const fs::Q4 stretched = fs::LoaderKeyQuat({0, 1.0f, {0, 0, 2}});
+    const Quat stretched = fs::LoaderKeyQuat({0, 1.0f, {0, 0, 2}});
     EXPECT_NEAR(stretched.z, -0.737677f, 1e-5f);
     EXPECT_NEAR(stretched.w, 0.675154f, 1e-5f);
 }
@@ -116,7 +116,7 @@ TEST(ForgeRotationKeysTest, SpinKeysTurnTheRightWayAtEvenTimes) {
     const std::vector<Quat> loaded = LoadThroughScene(keys);
     for (std::size_t i = 0; i < keys.size(); ++i) EXPECT_EQ(keys[i].timeMs, i * 1000);
     const Quat& q = loaded[2];  // a quarter turn
-    const fs::V3 turned = fs::Rotate({q.x, q.y, q.z, q.w}, {1, 0, 0});
+    const Vec3 turned = fs::Rotate(q, {1, 0, 0});
     EXPECT_NEAR(turned.z, -1.0f, 1e-5f);
     EXPECT_NEAR(turned.x, 0.0f, 1e-5f);
 }

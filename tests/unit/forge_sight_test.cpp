@@ -17,7 +17,6 @@
 
 namespace fs = forge::scenery;
 namespace L = forge::scenery::layout;
-using forge::scenery::V3;
 
 namespace {
 
@@ -84,7 +83,7 @@ TEST(ForgeSightTest, OnlyFacesThatEveryEyeSeesFromBehindAreDropped) {
     // away from all of them.
     struct Case {
         const char* name;
-        std::vector<V3> eyes;
+        std::vector<Vec3> eyes;
         std::size_t kept;  // triangles
     };
     const Case cases[] = {
@@ -112,7 +111,7 @@ TEST(ForgeSightTest, SlabHidesWhatEveryEyeSeesBehindIt) {
     const fs::Box slab{{-1, -1, 0}, {1, 1, 0}};
     struct Case {
         const char* name;
-        std::vector<V3> eyes;
+        std::vector<Vec3> eyes;
         bool hidden;
         float x0, x1, y0, y1;
     };
@@ -148,7 +147,7 @@ class ForgeHallSightTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         hall_ = new fs::BuiltScene(fs::BuildPartyPlace());
-        eyes_ = new std::vector<V3>(fs::CameraEyes(10));
+        eyes_ = new std::vector<Vec3>(fs::CameraEyes(10));
     }
     static void TearDownTestSuite() {
         delete hall_;
@@ -160,10 +159,10 @@ class ForgeHallSightTest : public ::testing::Test {
         return meshes;
     }
     static fs::BuiltScene* hall_;
-    static std::vector<V3>* eyes_;
+    static std::vector<Vec3>* eyes_;
 };
 fs::BuiltScene* ForgeHallSightTest::hall_ = nullptr;
-std::vector<V3>* ForgeHallSightTest::eyes_ = nullptr;
+std::vector<Vec3>* ForgeHallSightTest::eyes_ = nullptr;
 
 TEST_F(ForgeHallSightTest, StillMeshesAreClosedOrShowEveryFaceToSomeCamera) {
     ASSERT_GT(eyes_->size(), 1000u);
@@ -192,7 +191,7 @@ TEST_F(ForgeHallSightTest, NothingIsBuiltWhereTheStageCurtainAndFrameHideIt) {
     struct Hidden {
         const char* name;
         fs::Box region;  // a face whose centre lies in it, facing `normal`, is never seen
-        V3 normal;
+        Vec3 normal;
     };
     const Hidden places[] = {
         {"the wall behind the curtain",
@@ -215,12 +214,12 @@ TEST_F(ForgeHallSightTest, NothingIsBuiltWhereTheStageCurtainAndFrameHideIt) {
     ASSERT_LT(curtainZ, frameZ);
     for (const fs::MeshData* mesh : StillMeshes()) {
         for (const fs::Face& f : mesh->faces) {
-            const V3 a = mesh->vertices[f.v[0]], b = mesh->vertices[f.v[1]],
+            const Vec3 a = mesh->vertices[f.v[0]], b = mesh->vertices[f.v[1]],
                      c = mesh->vertices[f.v[2]];
-            const V3 centre = (a + b + c) * (1.0f / 3.0f);
-            const V3 n = fs::Normalized(fs::Cross(b - a, c - a));
+            const Vec3 centre = (a + b + c) * (1.0f / 3.0f);
+            const Vec3 n = fs::Normalized((c - a).Cross(b - a));
             for (const Hidden& h : places) {
-                EXPECT_FALSE(h.region.Contains(centre, 0.0f) && fs::Dot(n, h.normal) > 0.99f)
+                EXPECT_FALSE(h.region.Contains(centre, 0.0f) && n.Dot(h.normal) > 0.99f)
                     << "a face on " << h.name << " at (" << centre.x << ", " << centre.y << ", "
                     << centre.z << ")";
             }

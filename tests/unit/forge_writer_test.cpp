@@ -137,9 +137,9 @@ TEST(ForgeSceneWriterTest, RefusesIndicesOutOfRange) {
 double SignedVolume(const fs::MeshData& mesh) {
     double volume = 0.0;
     for (const fs::Face& f : mesh.faces) {
-        const fs::V3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]],
+        const Vec3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]],
                      c = mesh.vertices[f.v[2]];
-        volume += fs::Dot(a, fs::Cross(b, c)) / 6.0;
+        volume += a.Dot(c.Cross(b)) / 6.0;
     }
     return volume;
 }
@@ -253,7 +253,7 @@ TEST(ForgeCameraWriterTest, RefusesCameraWithoutKeysOrWithSpaceInLabel) {
 }
 
 TEST(ForgeCameraCheckTest, FindsEyesInObjectsOutsideTheHallAndTimingFaults) {
-    auto route = [](std::vector<fs::V3> eye, std::uint32_t secondStart) {
+    auto route = [](std::vector<Vec3> eye, std::uint32_t secondStart) {
         fs::CameraRoute r{"r", 4000, "", {}};
         r.cameras.push_back({"cam0", 0, {{0, eye[0]}, {secondStart, eye[1]}}, {{0, {0, 10, -60}}}});
         r.cameras.push_back({"cam1",
@@ -332,7 +332,7 @@ TEST(ForgeKeySplineTest, AgreesWithTheShowsKeyTracks) {
     for (std::uint32_t t = 0; t < 6000; t += 37) {
         Vec3 show{};
         track.Evaluate(t, &show, nullptr, nullptr);
-        const fs::V3 mine = fs::EvaluateKeys(keys, t);
+        const Vec3 mine = fs::EvaluateKeys(keys, t);
         EXPECT_NEAR(mine.x, show.x, 1e-4f) << t;
         EXPECT_NEAR(mine.y, show.y, 1e-4f) << t;
         EXPECT_NEAR(mine.z, show.z, 1e-4f) << t;

@@ -122,7 +122,7 @@ TEST_F(SceneReadTest, FaceSizeDependsOnTextureCoordinates) {
 TEST_F(SceneReadTest, FaceNormals) {
     struct Case {
         const char* name;
-        std::vector<sb::V3> corners;
+        std::vector<Vec3> corners;
         Vec3 normal;
     };
     const Case cases[] = {

@@ -1,67 +1,48 @@
-// Small vector and quaternion helpers for building content. The quaternion operations follow
-// the show's own arithmetic (single precision, Hamilton product, glRotatef's sense of angles),
-// so what the forge computes is what the show will see.
+// The forge builds its content with the show's own Vec3 and Quat (src/anim), so what it computes
+// is what the show will see. Their methods put the argument first: a.Cross(b) is b × a, and
+// r.Multiply(p) is p ⊗ r, written p * r. The helpers below are the forge's own; each keeps the
+// arithmetic that made the data the forge writes, so none of its bytes move.
 #pragma once
 
 #include <cmath>
 
 #include "anim/angles.h"
+#include "anim/quat.h"
+#include "anim/vec3.h"
 
 namespace forge::scenery {
 
-struct V3 {
-    float x = 0, y = 0, z = 0;
-};
-
-inline V3 operator+(V3 a, V3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-inline V3 operator-(V3 a, V3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-inline V3 operator*(V3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
-inline V3 operator*(float s, V3 a) { return a * s; }
-inline float Dot(V3 a, V3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-inline V3 Cross(V3 a, V3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-inline float Length(V3 a) { return std::sqrt(Dot(a, a)); }
-inline V3 Normalized(V3 a) {
+inline float Length(const Vec3& a) { return std::sqrt(a.Dot(a)); }
+// Multiplies by the reciprocal of the length (Vec3::Normalize divides by it, which can round
+// the other way); a zero vector stays zero.
+inline Vec3 Normalized(const Vec3& a) {
     const float len = Length(a);
     return len == 0.0f ? a : a * (1.0f / len);
 }
-inline V3 Lerp(V3 a, V3 b, float t) { return a + (b - a) * t; }
+inline Vec3 Lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
 
-// (x, y, z) vector part, w scalar part; (u·sin(θ/2), cos(θ/2)) turns by θ about u like
-// glRotatef(θ, u).
-struct Q4 {
-    float x = 0, y = 0, z = 0, w = 1;
-};
+inline constexpr Quat kNoTurn{0.0f, 0.0f, 0.0f, 1.0f};
 
-inline Q4 AxisAngle(V3 axis, float angleRad) {
-    const V3 u = Normalized(axis);
+// (u·sin(θ/2), cos(θ/2)) with u the axis made unit first: turns by θ about the axis like
+// glRotatef(θ, axis), whatever the axis's length (Quat::FromAxisAngle leaves the axis as given).
+inline Quat AxisAngle(const Vec3& axis, float angleRad) {
+    const Vec3 u = Normalized(axis);
     const float s = std::sin(0.5f * angleRad);
     return {u.x * s, u.y * s, u.z * s, std::cos(0.5f * angleRad)};
 }
-// p ⊗ r: first turn by r, then by p.
-inline Q4 Mul(Q4 p, Q4 r) {
-    const V3 pv{p.x, p.y, p.z}, rv{r.x, r.y, r.z};
-    const V3 v = rv * p.w + pv * r.w + Cross(pv, rv);
-    return {v.x, v.y, v.z, p.w * r.w - Dot(pv, rv)};
+inline Quat Conjugate(const Quat& q) { return {-q.x, -q.y, -q.z, q.w}; }
+inline Quat Normalized(Quat q) {
+    q.Normalize();
+    return q;
 }
-inline Q4 Conjugate(Q4 q) { return {-q.x, -q.y, -q.z, q.w}; }
-inline float Dot(Q4 a, Q4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
-inline Q4 Normalized(Q4 q) {
-    const float len = std::sqrt(Dot(q, q));
-    if (len == 0.0f) return q;
-    const float r = 1.0f / len;
-    return {q.x * r, q.y * r, q.z * r, q.w * r};
-}
-inline V3 Rotate(Q4 q, V3 v) {
-    const Q4 p = Mul(Mul(q, {v.x, v.y, v.z, 0.0f}), Conjugate(q));
-    return {p.x, p.y, p.z};
+inline Vec3 Rotate(const Quat& q, const Vec3& v) {
+    return (q * Quat{v.x, v.y, v.z, 0.0f} * Conjugate(q)).Vector();
 }
 
 // Axis-aligned box, used for keep-out volumes that cameras must not enter.
 struct Box {
-    V3 min, max;
-    bool Contains(V3 p, float margin) const {
+    Vec3 min, max;
+    bool Contains(const Vec3& p, float margin) const {
         return p.x > min.x - margin && p.x < max.x + margin && p.y > min.y - margin &&
                p.y < max.y + margin && p.z > min.z - margin && p.z < max.z + margin;
     }

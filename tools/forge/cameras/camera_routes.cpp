@@ -19,11 +19,11 @@ namespace L = layout;
 
 struct Shot {
     std::uint32_t share;  // of the route's length, out of the sum of its shots' shares
-    std::vector<V3> eye;
-    std::vector<V3> target;
+    std::vector<Vec3> eye;
+    std::vector<Vec3> target;
 };
 
-std::vector<VectorKey> Spread(const std::vector<V3>& points, std::uint32_t startMs,
+std::vector<VectorKey> Spread(const std::vector<Vec3>& points, std::uint32_t startMs,
                               std::uint32_t lengthMs) {
     std::vector<VectorKey> keys;
     const std::size_t n = points.size();
@@ -63,8 +63,8 @@ CameraRoute Route(CameraRouteIndex index, const std::vector<Shot>& shots) {
 
 // Points on a horizontal arc around `centre` at `height`, from angle a0 to a1 (radians, 0 on
 // the +z side, growing towards +x).
-std::vector<V3> Arc(V3 centre, float radius, float height, float a0, float a1, int points) {
-    std::vector<V3> out;
+std::vector<Vec3> Arc(Vec3 centre, float radius, float height, float a0, float a1, int points) {
+    std::vector<Vec3> out;
     for (int i = 0; i < points; ++i) {
         const float a = a0 + (a1 - a0) * i / (points - 1);
         out.push_back({centre.x + radius * std::sin(a), height, centre.z + radius * std::cos(a)});
@@ -75,10 +75,10 @@ std::vector<V3> Arc(V3 centre, float radius, float height, float a0, float a1, i
 }  // namespace
 
 std::vector<CameraRoute> BuildCameraRoutes() {
-    const V3 screen = L::ScreenCentre();
-    const V3 arena = L::ArenaCentre();
+    const Vec3 screen = L::ScreenCentre();
+    const Vec3 arena = L::ArenaCentre();
     const float sx = screen.x;
-    const V3 board{arena.x, 19.0f, arena.z};  // where the credit boards come to rest
+    const Vec3 board{arena.x, 19.0f, arena.z};  // where the credit boards come to rest
     const float rad = kPi / 180.0f;
     std::vector<CameraRoute> routes;
 
@@ -102,7 +102,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
                                          }));
 
     {
-        const V3 look{arena.x, 6, arena.z};
+        const Vec3 look{arena.x, 6, arena.z};
         routes.push_back(Route(
             kChairsRoute,
             {
@@ -119,7 +119,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
                                          }));
 
     {
-        const V3 keys{arena.x, 10, arena.z};
+        const Vec3 keys{arena.x, 10, arena.z};
         routes.push_back(
             Route(kOrganRoute,
                   {
@@ -134,7 +134,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
     }
 
     {
-        const V3 foot{arena.x, 14, arena.z};
+        const Vec3 foot{arena.x, 14, arena.z};
         routes.push_back(Route(kLegRoute, {
                                               {1,
                                                {{arena.x, 8, 5}, {arena.x, 10, 0}},
@@ -153,7 +153,7 @@ std::vector<CameraRoute> BuildCameraRoutes() {
                                        }));
 
     {
-        const V3 pot{arena.x, 14, arena.z};
+        const Vec3 pot{arena.x, 14, arena.z};
         routes.push_back(Route(
             kToiletRoute,
             {
@@ -186,7 +186,7 @@ std::vector<std::string> FindCameraCollisions(const CameraRoute& route,
             i + 1 < route.cameras.size() ? route.cameras[i + 1].startMs : route.lengthMs;
         // In use while its start time is strictly below the scene time, up to the next start.
         for (std::uint32_t t = cam.startMs + 1; t <= end; t += stepMs) {
-            const V3 eye = EvaluateKeys(cam.eye, t);
+            const Vec3 eye = EvaluateKeys(cam.eye, t);
             const char* what = nullptr;
             if (!hall.Contains(eye, 0.0f)) what = "outside the hall";
             for (const Box& box : keepOut) {

@@ -6,7 +6,7 @@
 
 namespace forge::scenery {
 
-V3 EvaluateKeys(const std::vector<VectorKey>& keys, std::uint32_t timeMs) {
+Vec3 EvaluateKeys(const std::vector<VectorKey>& keys, std::uint32_t timeMs) {
     const std::uint32_t tc = std::min(keys.back().timeMs, std::max(keys.front().timeMs, timeMs));
     if (keys.front().timeMs == tc) return keys.front().value;
     std::size_t d = 1;
@@ -17,8 +17,8 @@ V3 EvaluateKeys(const std::vector<VectorKey>& keys, std::uint32_t timeMs) {
     const long afterNext = d + 1 <= keys.size() - 1 ? static_cast<long>(d) + 1 : -1;
     const float t = static_cast<float>(tc - keys[prev].timeMs) /
                     static_cast<float>(keys[next].timeMs - keys[prev].timeMs);
-    const V3 p0 = keys[prev].value, p1 = keys[next].value;
-    V3 m0, m1;
+    const Vec3 p0 = keys[prev].value, p1 = keys[next].value;
+    Vec3 m0, m1;
     if (beforePrev >= 0 && afterNext >= 0) {
         m0 = (p1 - keys[beforePrev].value) * 0.5f;
         m1 = (keys[afterNext].value - p0) * 0.5f;

@@ -12,6 +12,6 @@
 namespace forge::scenery {
 
 // Requires at least one key, in non-decreasing time order.
-V3 EvaluateKeys(const std::vector<VectorKey>& keys, std::uint32_t timeMs);
+Vec3 EvaluateKeys(const std::vector<VectorKey>& keys, std::uint32_t timeMs);
 
 }  // namespace forge::scenery

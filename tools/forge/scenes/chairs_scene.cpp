@@ -28,7 +28,7 @@ BuiltScene BuildChairsScene() {
         b, "kr_wood.jpg", WoodTexture(256, {0.7f, 0.45f, 0.25f}, {0.45f, 0.25f, 0.12f}, 41u));
     const std::uint16_t cushion =
         AddMaterial(b, "kr_cushion.jpg", FabricTexture(128, {0.75f, 0.15f, 0.2f}, 42u), 2.0f, 2.0f);
-    const V3 arena = layout::ArenaCentre();
+    const Vec3 arena = layout::ArenaCentre();
     const std::uint32_t keyCount = kLengthMs / kStepMs + 2;
 
     std::vector<NodeData> chairs;
@@ -69,19 +69,19 @@ BuiltScene BuildChairsScene() {
         // Place on the ring, seat facing the centre; hop on the beat, alternate chairs
         // off the beat; spin on their own in the last 8 s.
         const float around = 2.0f * kPi * i / kChairs;
-        const V3 spot{std::sin(around) * kRingRadius, 0.0f, std::cos(around) * kRingRadius};
-        std::vector<V3> hops;
+        const Vec3 spot{std::sin(around) * kRingRadius, 0.0f, std::cos(around) * kRingRadius};
+        std::vector<Vec3> hops;
         std::vector<TimedOrientation> turn;
         for (std::uint32_t k = 0; k < keyCount; ++k) {
             const std::uint32_t t = k * kStepMs;
             const bool up = ((k + static_cast<std::uint32_t>(i)) % 2) == 1;
             const float height = t < 8000 ? 2.0f : (t < 16000 ? 3.0f : 4.5f);
-            hops.push_back(spot + V3{0.0f, up ? height : 0.0f, 0.0f});
+            hops.push_back(spot + Vec3{0.0f, up ? height : 0.0f, 0.0f});
             float own = around + kPi;  // the seat faces out of the ring
             float lean = 0.0f;
             if (t >= 16000) own += (t - 16000) / 1000.0f * (kPi / 2.0f);  // a quarter turn a second
             if (t >= 8000 && t < 16000) lean = (up ? 0.18f : -0.18f);
-            turn.push_back({t, Mul(AxisAngle({0, 1, 0}, own), AxisAngle({0, 0, 1}, lean))});
+            turn.push_back({t, AxisAngle({0, 1, 0}, own) * AxisAngle({0, 0, 1}, lean)});
         }
         chair.positionKeys = EvenKeys(0, kStepMs, hops);
         chair.rotationKeys = RelativeRotationKeys(turn);

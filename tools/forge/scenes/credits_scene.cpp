@@ -44,10 +44,10 @@ BuiltScene BuildCreditsScene() {
     b.fileName = SceneFileNames[kScene];
     const std::uint16_t edge =
         AddMaterial(b, "cr_edge.jpg", MetalTexture(128, {0.75f, 0.7f, 0.55f}, 31u));
-    const V3 arena = layout::ArenaCentre();
-    const V3 rest{arena.x, 19.0f, arena.z};
-    const V3 parkIn{arena.x - 70.0f, 95.0f, arena.z - 10.0f};   // above the ceiling
-    const V3 parkOut{arena.x + 70.0f, 95.0f, arena.z - 10.0f};  // above the ceiling
+    const Vec3 arena = layout::ArenaCentre();
+    const Vec3 rest{arena.x, 19.0f, arena.z};
+    const Vec3 parkIn{arena.x - 70.0f, 95.0f, arena.z - 10.0f};   // above the ceiling
+    const Vec3 parkOut{arena.x + 70.0f, 95.0f, arena.z - 10.0f};  // above the ceiling
 
     std::vector<NodeData> boards;
     for (int i = 0; i < kCreditCount; ++i) {
@@ -75,11 +75,11 @@ BuiltScene BuildCreditsScene() {
         const std::uint32_t arrive = kFirstArrivalMs + i * kBoardSpacingMs;
         const std::uint32_t settle = arrive + kFlyMs, leave = settle + kRestMs,
                             gone = leave + kFlyMs;
-        std::vector<V3> path;
+        std::vector<Vec3> path;
         std::vector<TimedOrientation> turn;
         std::vector<float> size;
         for (std::uint32_t t = 0; t <= kLengthMs; t += kStepMs) {
-            V3 p = parkIn;
+            Vec3 p = parkIn;
             float angle = -kPi, tilt = 0.0f, s = 0.3f;
             if (t >= arrive && t < settle) {
                 const float f = static_cast<float>(t - arrive) / kFlyMs;
@@ -89,7 +89,7 @@ BuiltScene BuildCreditsScene() {
             } else if (t >= settle && t < leave) {
                 // Gentle float while the name is read.
                 const float f = static_cast<float>(t - settle) / kRestMs;
-                p = rest + V3{0.0f, 0.8f * std::sin(f * 2.0f * kPi), 0.0f};
+                p = rest + Vec3{0.0f, 0.8f * std::sin(f * 2.0f * kPi), 0.0f};
                 angle = 0.12f * std::sin(f * 2.0f * kPi);
                 tilt = 0.05f * std::sin(f * 4.0f * kPi);
                 s = 1.0f;
@@ -103,7 +103,7 @@ BuiltScene BuildCreditsScene() {
                 angle = kPi;
             }
             path.push_back(p);
-            turn.push_back({t, Mul(AxisAngle({1, 0, 0}, tilt), AxisAngle({0, 1, 0}, angle))});
+            turn.push_back({t, AxisAngle({1, 0, 0}, tilt) * AxisAngle({0, 1, 0}, angle)});
             size.push_back(s);
         }
         board.positionKeys = EvenKeys(0, kStepMs, path);

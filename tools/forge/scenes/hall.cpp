@@ -130,7 +130,7 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
     RectWithHoles(
         floor, {x0, x1, -z1, -z0}, {{L::kStageLeft, L::kStageRight, -L::kStageFront, -z0}},
         [](float x, float minusZ) {
-            return V3{x, L::kFloor, -minusZ};
+            return Vec3{x, L::kFloor, -minusZ};
         },
         [&](float x, float minusZ) {
             return UV{(x - x0) / (x1 - x0), (z1 + minusZ) / (z1 - z0)};
@@ -172,7 +172,7 @@ void AddRoom(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics) 
     statics.push_back(MeshNode(back.Take()));
 }
 
-void AddStageAndScreen(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+void AddStageAndScreen(BuiltScene& b, const Materials& m, const std::vector<Vec3>& eyes,
                        std::vector<NodeData>& statics) {
     // Whole boxes: the stage with its steps is a closed mesh, whose faces on the floor, against
     // the curtain and inside the stage the show culls.
@@ -212,7 +212,7 @@ void AddStageAndScreen(BuiltScene& b, const Materials& m, const std::vector<V3>&
     RectWithHoles(
         curtain, {L::kHallLeft, L::kHallRight, L::kFloor, L::kCeiling}, hidden,
         [&](float x, float y) {
-            return V3{x, y, cz};
+            return Vec3{x, y, cz};
         },
         [&](float x, float y) {
             return UV{(x - L::kHallLeft) / 8.0f, (y - L::kFloor) / 8.0f};
@@ -244,13 +244,13 @@ void AddSpeakers(BuiltScene& b, const Materials& m, std::vector<NodeData>& stati
 }
 
 // A bar of square section between two points (for truss chords and braces).
-void Bar(MeshBuilder& mb, V3 a, V3 c, float half) {
-    const V3 dir = c - a;
+void Bar(MeshBuilder& mb, Vec3 a, Vec3 c, float half) {
+    const Vec3 dir = c - a;
     const float len = Length(dir);
-    const V3 ay = Normalized(dir);
-    const V3 ref = std::fabs(ay.y) > 0.9f ? V3{1, 0, 0} : V3{0, 1, 0};
-    const V3 ax = Normalized(Cross(ref, ay));
-    const V3 az = Cross(ax, ay);
+    const Vec3 ay = Normalized(dir);
+    const Vec3 ref = std::fabs(ay.y) > 0.9f ? Vec3{1, 0, 0} : Vec3{0, 1, 0};
+    const Vec3 ax = Normalized(ay.Cross(ref));
+    const Vec3 az = ay.Cross(ax);
     Xform x;
     x.origin = a;
     x.ax = ax;
@@ -345,7 +345,7 @@ void AddLamps(const Materials& m, std::vector<NodeData>& animated) {
 
 void AddMirrorBall(BuiltScene& b, const Materials& m, std::vector<NodeData>& statics,
                    std::vector<NodeData>& animated) {
-    const V3 centre{-2.5f, 48.0f, -22.0f};
+    const Vec3 centre{-2.5f, 48.0f, -22.0f};
     MeshBuilder rod(m.truss);
     rod.Cylinder({centre.x, centre.y + 3.0f, centre.z}, 0.15f, L::kCeiling - centre.y - 3.0f, 4,
                  false);
@@ -364,7 +364,7 @@ void AddMirrorBall(BuiltScene& b, const Materials& m, std::vector<NodeData>& sta
 }
 
 // Rows of tables: computers facing the seats on the +z side, people looking towards the stage.
-void AddTables(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+void AddTables(BuiltScene& b, const Materials& m, const std::vector<Vec3>& eyes,
                std::vector<NodeData>& statics) {
     MeshBuilder wood(m.tableWood), plastic(m.plastic), blue(m.screenBlue), green(m.screenGreen),
         keys(m.keyboard), chairs(m.chair), people(m.people);
@@ -430,14 +430,14 @@ void AddTables(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
 
 // The crowd in front of the stage, on both sides of the clear floor, and a few who move:
 // cheering fans whose arms wave, and two people walking between the table rows.
-void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
+void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<Vec3>& eyes,
               std::vector<NodeData>& statics, std::vector<NodeData>& animated) {
     MeshBuilder crowd(m.people);
     Dice dice(52u);
     struct Zone {
         float x0, x1, z0, z1;
     };
-    const V3 arena = L::ArenaCentre();
+    const Vec3 arena = L::ArenaCentre();
     const Zone zones[2] = {{-86.0f, arena.x - L::kArenaHalfWidth - 10.0f, -52.0f, -18.0f},
                            {arena.x + L::kArenaHalfWidth + 10.0f, 82.0f, -52.0f, -18.0f}};
     for (const Zone& zone : zones) {
@@ -448,9 +448,9 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
                 look.trousers = 10 + dice.Below(3);
                 look.skin = 13 + dice.Below(2);
                 look.height = dice.Range(0.92f, 1.08f);
-                const V3 at{x + dice.Range(-2.0f, 2.0f), 0.0f, z + dice.Range(-2.0f, 2.0f)};
+                const Vec3 at{x + dice.Range(-2.0f, 2.0f), 0.0f, z + dice.Range(-2.0f, 2.0f)};
                 look.far =
-                    NearestEyeDistance({at - V3{3.0f, 0.0f, 3.0f}, at + V3{3.0f, 19.0f, 3.0f}},
+                    NearestEyeDistance({at - Vec3{3.0f, 0.0f, 3.0f}, at + Vec3{3.0f, 19.0f, 3.0f}},
                                        eyes) > kFarFigureDistance;
                 // Everyone looks roughly at the stage.
                 const float turn = std::atan2(-(at.x - arena.x), -(at.z - L::kScreenZ)) * 0.6f;
@@ -465,7 +465,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
     // Fans at the front corners of the clear floor, waving both arms in time; far enough out
     // that their hands stay clear of the big screen's corners seen from the side cameras.
     const float fanX = L::kArenaHalfWidth + 5.0f;
-    const V3 fans[3] = {
+    const Vec3 fans[3] = {
         {arena.x - fanX, 0, -50.0f}, {arena.x + fanX, 0, -50.0f}, {arena.x - fanX, 0, -26.0f}};
     for (int f = 0; f < 3; ++f) {
         FigureLook look;
@@ -474,9 +474,9 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
         AddStandingFigure(body, Xform(), look, false, false);
         NodeData fan = MeshNode(body.Take());
         // The fan bounces on every beat.
-        std::vector<V3> hop;
+        std::vector<Vec3> hop;
         for (std::uint32_t k = 0; k * kBeatMs <= kLengthMs + kBeatMs; ++k) {
-            hop.push_back(fans[f] + V3{0.0f, (k % 2 == 0) ? 0.0f : 1.2f, 0.0f});
+            hop.push_back(fans[f] + Vec3{0.0f, (k % 2 == 0) ? 0.0f : 1.2f, 0.0f});
         }
         fan.positionKeys = EvenKeys(0, kBeatMs, hop);
         for (float side : {-1.0f, 1.0f}) {
@@ -507,7 +507,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
         AddStandingFigure(body, Xform(), look);
         NodeData walker = MeshNode(body.Take());
         // 13 s per leg of the walk, a key every second, with a step bob.
-        std::vector<V3> path;
+        std::vector<Vec3> path;
         std::vector<TimedOrientation> facing;
         const float xa = walkX[w][w], xb = walkX[w][1 - w];
         for (std::uint32_t s = 0; s <= kLengthMs / 1000 + 1; ++s) {
@@ -530,7 +530,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<V3>& eyes,
 // Still meshes that are open lose the faces every camera sees from behind (faces on the floor,
 // against the walls and the roof, backs turned to every route); closed ones keep them for the
 // show's face culling, which also drops the faces turned away from the current camera.
-void DropUnseenFaces(std::vector<NodeData>& nodes, const std::vector<V3>& eyes) {
+void DropUnseenFaces(std::vector<NodeData>& nodes, const std::vector<Vec3>& eyes) {
     for (NodeData& node : nodes) {
         if (node.type == NodeType::kMesh && !IsClosed(node.mesh)) {
             DropFacesSeenOnlyFromBehind(node.mesh, eyes, 0.5f);
@@ -544,7 +544,7 @@ BuiltScene BuildPartyPlace() {
     BuiltScene b;
     b.fileName = SceneFileNames[kScene];
     const Materials m = MakeMaterials(b);
-    const std::vector<V3> eyes = CameraEyes(10);
+    const std::vector<Vec3> eyes = CameraEyes(10);
     std::vector<NodeData> statics, animated, room;
     AddRoom(b, m, room);
     AddStageAndScreen(b, m, eyes, statics);

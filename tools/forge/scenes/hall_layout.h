@@ -12,7 +12,7 @@ namespace forge::scenery::layout {
 constexpr float kScreenLeft = kBigScreen.left, kScreenRight = kBigScreen.right;
 constexpr float kScreenBottom = kBigScreen.bottom, kScreenTop = kBigScreen.top,
                 kScreenZ = kBigScreen.z;
-inline V3 ScreenCentre() {
+inline Vec3 ScreenCentre() {
     return {0.5f * (kScreenLeft + kScreenRight), 0.5f * (kScreenBottom + kScreenTop), kScreenZ};
 }
 
@@ -26,7 +26,7 @@ constexpr float kStageLeft = -52.0f, kStageRight = 47.0f;
 constexpr float kStageFront = -56.0f, kStageTop = 6.0f;
 
 // Clear floor in front of the stage where the routines' own scenes play.
-inline V3 ArenaCentre() { return {-2.5f, 0.0f, -36.0f}; }
+inline Vec3 ArenaCentre() { return {-2.5f, 0.0f, -36.0f}; }
 constexpr float kArenaHalfWidth = 26.0f, kArenaHalfDepth = 16.0f;
 
 // Central aisle between the table rows, kept free for cameras.

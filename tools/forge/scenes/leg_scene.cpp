@@ -34,7 +34,7 @@ BuiltScene BuildLegScene() {
         AddMaterial(b, "ng_shoe.jpg", MetalTexture(128, {0.3f, 0.18f, 0.1f}, 62u));
     const std::uint16_t dust =
         AddMaterial(b, "ng_dust.jpg", ConcreteTexture(64, {0.85f, 0.8f, 0.7f}, 63u));
-    const V3 arena = layout::ArenaCentre();
+    const Vec3 arena = layout::ArenaCentre();
     const std::uint32_t steps = kLengthMs / kStepMs + 2;
 
     // Hip (a dummy) → thigh mesh and knee node → shin mesh and ankle node → foot.
@@ -57,7 +57,7 @@ BuiltScene BuildLegScene() {
 
     // Positive angles about x swing the lower end of a hanging part towards −z: negative at the
     // hip lifts the thigh forwards, positive at the knee bends the shin back.
-    std::vector<V3> hipPath;
+    std::vector<Vec3> hipPath;
     std::vector<float> hipSwing, kneeBend, ankleFlex;
     for (std::uint32_t s = 0; s < steps; ++s) {
         const std::uint32_t t = s * kStepMs;
@@ -87,7 +87,7 @@ BuiltScene BuildLegScene() {
     ring.Frustum({0.0f, 0.0f, 0.0f}, 6.0f, 4.0f, 0.8f, 16);
     NodeData dustNode = MeshNode(ring.Take());
     dustNode.positionKeys = At({arena.x, 0.05f, arena.z + 3.0f});
-    std::vector<V3> burst;
+    std::vector<Vec3> burst;
     for (std::uint32_t s = 0; s < steps; ++s) {
         const std::uint32_t t = s * kStepMs;
         const bool active = t >= 2000 && t <= kLengthMs - 1800;

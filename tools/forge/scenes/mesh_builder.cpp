@@ -6,7 +6,7 @@
 
 namespace forge::scenery {
 
-Xform Xform::TurnY(V3 origin, float angleRad) {
+Xform Xform::TurnY(Vec3 origin, float angleRad) {
     const float c = std::cos(angleRad), s = std::sin(angleRad);
     Xform x;
     x.origin = origin;
@@ -25,9 +25,9 @@ Xform Xform::Then(const Xform& inner) const {
     return x;
 }
 
-bool MeshBuilder::Mirrored() const { return Dot(Cross(xform_.ax, xform_.ay), xform_.az) < 0.0f; }
+bool MeshBuilder::Mirrored() const { return xform_.ay.Cross(xform_.ax).Dot(xform_.az) < 0.0f; }
 
-std::uint16_t MeshBuilder::AddVertex(V3 p) {
+std::uint16_t MeshBuilder::AddVertex(Vec3 p) {
     mesh_.vertices.push_back(p);
     return static_cast<std::uint16_t>(mesh_.vertices.size() - 1);
 }
@@ -38,13 +38,13 @@ std::uint16_t MeshBuilder::AddTexCoord(UV t) {
     return static_cast<std::uint16_t>(mesh_.texCoords.size() - 1);
 }
 
-void MeshBuilder::Triangle(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc) {
-    V3 pa = xform_.Point(a), pb = xform_.Point(b), pc = xform_.Point(c);
+void MeshBuilder::Triangle(Vec3 a, Vec3 b, Vec3 c, UV ta, UV tb, UV tc) {
+    Vec3 pa = xform_.Point(a), pb = xform_.Point(b), pc = xform_.Point(c);
     if (Mirrored()) {
         std::swap(pb, pc);
         std::swap(tb, tc);
     }
-    if (Length(Cross(pb - pa, pc - pa)) < 1e-6f) return;
+    if (Length((pc - pa).Cross(pb - pa)) < 1e-6f) return;
     Face f;
     f.v[0] = AddVertex(pa);
     f.v[1] = AddVertex(pb);
@@ -55,31 +55,31 @@ void MeshBuilder::Triangle(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc) {
     mesh_.faces.push_back(f);
 }
 
-void MeshBuilder::Quad(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td) {
+void MeshBuilder::Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UV ta, UV tb, UV tc, UV td) {
     Triangle(a, b, c, ta, tb, tc);
     Triangle(a, c, d, ta, tc, td);
 }
 
-void MeshBuilder::TriangleFacing(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc, V3 outward) {
-    if (Dot(Cross(b - a, c - a), outward) < 0.0f) {
+void MeshBuilder::TriangleFacing(Vec3 a, Vec3 b, Vec3 c, UV ta, UV tb, UV tc, Vec3 outward) {
+    if ((c - a).Cross(b - a).Dot(outward) < 0.0f) {
         Triangle(a, c, b, ta, tc, tb);
     } else {
         Triangle(a, b, c, ta, tb, tc);
     }
 }
 
-void MeshBuilder::QuadFacing(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td, V3 outward) {
+void MeshBuilder::QuadFacing(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UV ta, UV tb, UV tc, UV td, Vec3 outward) {
     TriangleFacing(a, b, c, ta, tb, tc, outward);
     TriangleFacing(a, c, d, ta, tc, td, outward);
 }
 
-void MeshBuilder::Box(V3 lo, V3 hi, UvMode mode, float tile, BoxFacing facing, int faces) {
+void MeshBuilder::Box(Vec3 lo, Vec3 hi, UvMode mode, float tile, BoxFacing facing, int faces) {
     const float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
     // Each face: four corners counter-clockwise from outside, starting bottom left as seen
     // from outside, with the face's width and height for world-scaled texture coordinates.
     struct Side {
         int bit;
-        V3 c[4];
+        Vec3 c[4];
         float w, h;
     };
     const Side sides[6] = {
@@ -106,15 +106,15 @@ void MeshBuilder::Box(V3 lo, V3 hi, UvMode mode, float tile, BoxFacing facing, i
     }
 }
 
-void MeshBuilder::Frustum(V3 base, float r0, float r1, float height, int segments, bool caps) {
-    const V3 top = base + V3{0, height, 0};
+void MeshBuilder::Frustum(Vec3 base, float r0, float r1, float height, int segments, bool caps) {
+    const Vec3 top = base + Vec3{0, height, 0};
     for (int i = 0; i < segments; ++i) {
         const float a0 = 2.0f * kPi * i / segments, a1 = 2.0f * kPi * (i + 1) / segments;
-        const V3 d0{std::cos(a0), 0, -std::sin(a0)}, d1{std::cos(a1), 0, -std::sin(a1)};
+        const Vec3 d0{std::cos(a0), 0, -std::sin(a0)}, d1{std::cos(a1), 0, -std::sin(a1)};
         const float u0 = static_cast<float>(i) / segments,
                     u1 = static_cast<float>(i + 1) / segments;
-        const V3 mid = Normalized(d0 + d1);
-        const V3 slope{mid.x * height, r0 - r1, mid.z * height};
+        const Vec3 mid = Normalized(d0 + d1);
+        const Vec3 slope{mid.x * height, r0 - r1, mid.z * height};
         QuadFacing(base + d0 * r0, base + d1 * r0, top + d1 * r1, top + d0 * r1, {u0, 0}, {u1, 0},
                    {u1, 1}, {u0, 1}, slope);
         if (caps) {
@@ -129,24 +129,24 @@ void MeshBuilder::Frustum(V3 base, float r0, float r1, float height, int segment
     }
 }
 
-void MeshBuilder::Sphere(V3 center, V3 radii, int slices, int stacks) {
+void MeshBuilder::Sphere(Vec3 center, Vec3 radii, int slices, int stacks) {
     auto point = [&](int i, int j) {
         const float theta = kPi * j / stacks;  // from the top
         const float phi = 2.0f * kPi * i / slices;
-        const V3 unit{std::sin(theta) * std::cos(phi), std::cos(theta),
+        const Vec3 unit{std::sin(theta) * std::cos(phi), std::cos(theta),
                       -std::sin(theta) * std::sin(phi)};
-        return V3{center.x + radii.x * unit.x, center.y + radii.y * unit.y,
+        return Vec3{center.x + radii.x * unit.x, center.y + radii.y * unit.y,
                   center.z + radii.z * unit.z};
     };
     for (int j = 0; j < stacks; ++j) {
         for (int i = 0; i < slices; ++i) {
-            const V3 a = point(i, j + 1), b = point(i + 1, j + 1), c = point(i + 1, j),
+            const Vec3 a = point(i, j + 1), b = point(i + 1, j + 1), c = point(i + 1, j),
                      d = point(i, j);
             const float u0 = static_cast<float>(i) / slices,
                         u1 = static_cast<float>(i + 1) / slices;
             const float v0 = 1.0f - static_cast<float>(j + 1) / stacks,
                         v1 = 1.0f - static_cast<float>(j) / stacks;
-            const V3 out = (a + b + c + d) * 0.25f - center;
+            const Vec3 out = (a + b + c + d) * 0.25f - center;
             QuadFacing(a, b, c, d, {u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}, out);
         }
     }

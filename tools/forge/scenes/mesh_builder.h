@@ -14,14 +14,14 @@ namespace forge::scenery {
 // Placement of the parts that follow: p ↦ origin + ax·p.x + ay·p.y + az·p.z. Mirroring is
 // allowed; the builder then turns the windings back.
 struct Xform {
-    V3 origin;
-    V3 ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
+    Vec3 origin;
+    Vec3 ax{1, 0, 0}, ay{0, 1, 0}, az{0, 0, 1};
 
-    V3 Point(V3 p) const { return origin + ax * p.x + ay * p.y + az * p.z; }
-    V3 Direction(V3 d) const { return ax * d.x + ay * d.y + az * d.z; }
-    static Xform At(V3 origin) { return Xform{origin}; }
+    Vec3 Point(Vec3 p) const { return origin + ax * p.x + ay * p.y + az * p.z; }
+    Vec3 Direction(Vec3 d) const { return ax * d.x + ay * d.y + az * d.z; }
+    static Xform At(Vec3 origin) { return Xform{origin}; }
     // Turned by angleRad about +y (counter-clockwise seen from above), then moved to origin.
-    static Xform TurnY(V3 origin, float angleRad);
+    static Xform TurnY(Vec3 origin, float angleRad);
     // Local axes given directly (for example a part lying along z).
     Xform Then(const Xform& inner) const;  // this ∘ inner
 };
@@ -59,21 +59,21 @@ class MeshBuilder {
     void ResetUvWindow() { SetUvWindow({0, 0}, {1, 1}); }
 
     // Corners counter-clockwise seen from the front; degenerate triangles are dropped.
-    void Triangle(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc);
-    void Quad(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td);
+    void Triangle(Vec3 a, Vec3 b, Vec3 c, UV ta, UV tb, UV tc);
+    void Quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UV ta, UV tb, UV tc, UV td);
     // Same, but turned round when its normal does not point along `outward`.
-    void QuadFacing(V3 a, V3 b, V3 c, V3 d, UV ta, UV tb, UV tc, UV td, V3 outward);
-    void TriangleFacing(V3 a, V3 b, V3 c, UV ta, UV tb, UV tc, V3 outward);
+    void QuadFacing(Vec3 a, Vec3 b, Vec3 c, Vec3 d, UV ta, UV tb, UV tc, UV td, Vec3 outward);
+    void TriangleFacing(Vec3 a, Vec3 b, Vec3 c, UV ta, UV tb, UV tc, Vec3 outward);
 
     // Closed box, or the faces of it that `faces` (BoxFace bits) picks.
-    void Box(V3 min, V3 max, UvMode mode = UvMode::kPerFace, float tile = 1.0f,
+    void Box(Vec3 min, Vec3 max, UvMode mode = UvMode::kPerFace, float tile = 1.0f,
              BoxFacing facing = BoxFacing::kOutward, int faces = kAllFaces);
     // Round solid along local +y from `base`, radius r0 at the bottom and r1 at the top.
-    void Frustum(V3 base, float r0, float r1, float height, int segments, bool caps = true);
-    void Cylinder(V3 base, float r, float height, int segments, bool caps = true) {
+    void Frustum(Vec3 base, float r0, float r1, float height, int segments, bool caps = true);
+    void Cylinder(Vec3 base, float r, float height, int segments, bool caps = true) {
         Frustum(base, r, r, height, segments, caps);
     }
-    void Sphere(V3 center, V3 radii, int slices, int stacks);
+    void Sphere(Vec3 center, Vec3 radii, int slices, int stacks);
     // Prism of a simple polygon given counter-clockwise in the local xy plane, from z0 to z1.
     // Caps map the texture by xy / tile, sides by (length along the outline, z) / tile.
     void Extrude(const std::vector<UV>& outline, float z0, float z1, float tile);
@@ -83,7 +83,7 @@ class MeshBuilder {
     MeshData Take();
 
   private:
-    std::uint16_t AddVertex(V3 p);
+    std::uint16_t AddVertex(Vec3 p);
     std::uint16_t AddTexCoord(UV t);
     bool Mirrored() const;
 

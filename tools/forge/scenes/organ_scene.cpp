@@ -49,7 +49,7 @@ BuiltScene BuildOrganScene() {
         AddMaterial(b, "or_ebony.jpg", PlasticTexture(64, {0.1f, 0.1f, 0.12f}, 54u));
     const std::uint16_t pipeTex =
         AddMaterial(b, "or_pipe.jpg", MetalTexture(128, {0.85f, 0.8f, 0.55f}, 55u), 3.0f, 1.0f);
-    const V3 arena = layout::ArenaCentre();
+    const Vec3 arena = layout::ArenaCentre();
     const float width = kWhiteKeys * kKeyWidth;  // 33.6
     const float x0 = -width / 2.0f;
     const std::uint32_t steps = kLengthMs / kStepMs + 2;
@@ -109,21 +109,21 @@ BuiltScene BuildOrganScene() {
         pipe.Frustum({0.0f, height, 0.0f}, 1.3f, 0.6f, 1.5f, 10);
         NodeData node = MeshNode(pipe.Take());
         node.positionKeys = At({x0 + (2 * p + 1) * kKeyWidth, 16.5f, -6.0f});
-        std::vector<V3> swell;
+        std::vector<Vec3> swell;
         for (std::uint32_t s = 0; s < steps; ++s) {
             const bool sounding =
                 s % 2 == 0 && (KeyDown(2 * p, s / 2) || KeyDown(2 * p + 1, s / 2));
-            swell.push_back(sounding ? V3{1.35f, 1.15f, 1.35f} : V3{1.0f, 1.0f, 1.0f});
+            swell.push_back(sounding ? Vec3{1.35f, 1.15f, 1.35f} : Vec3{1.0f, 1.0f, 1.0f});
         }
         node.scaleKeys = EvenKeys(0, kStepMs, swell);
         organ.children.push_back(std::move(node));
     }
 
     // The toy bounces on each beat and sways from side to side every four beats.
-    std::vector<V3> bounce;
+    std::vector<Vec3> bounce;
     std::vector<TimedOrientation> sway;
     for (std::uint32_t s = 0; s < steps; ++s) {
-        bounce.push_back(arena + V3{0.0f, s % 2 == 0 ? 0.0f : 0.6f, 0.0f});
+        bounce.push_back(arena + Vec3{0.0f, s % 2 == 0 ? 0.0f : 0.6f, 0.0f});
         const float phase = static_cast<float>(s % 16) / 16.0f;
         sway.push_back({s * kStepMs, AxisAngle({0, 1, 0}, 0.12f * std::sin(phase * 2.0f * kPi))});
     }

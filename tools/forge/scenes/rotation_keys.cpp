@@ -9,36 +9,29 @@ namespace forge::scenery {
 namespace {
 
 // The key (angle, axis) whose loader quaternion is q: the loader turns by the negated angle.
-RotationKey KeyFor(std::uint32_t timeMs, Q4 q) {
+RotationKey KeyFor(std::uint32_t timeMs, Quat q) {
     if (q.w < 0.0f) q = {-q.x, -q.y, -q.z, -q.w};
-    const V3 v{q.x, q.y, q.z};
+    const Vec3 v{q.x, q.y, q.z};
     const float s = Length(v);
-    if (s < 1e-7f) return {timeMs, 0.0f, V3{0.0f, 1.0f, 0.0f}};
+    if (s < 1e-7f) return {timeMs, 0.0f, Vec3{0.0f, 1.0f, 0.0f}};
     const float angle = 2.0f * std::atan2(s, q.w);
     return {timeMs, -angle, v * (1.0f / s)};
 }
 
 }  // namespace
 
-Q4 LoaderKeyQuat(const RotationKey& key) {
-    const float h = 0.5f * -key.angleRad;
-    const float s = static_cast<float>(std::sin(static_cast<double>(h)));
-    Q4 q{key.axis.x * s, key.axis.y * s, key.axis.z * s,
-         static_cast<float>(std::cos(static_cast<double>(h)))};
-    const float len = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
-    if (len != 0.0f) {
-        const float r = 1.0f / len;
-        q = {q.x * r, q.y * r, q.z * r, q.w * r};
-    }
+Quat LoaderKeyQuat(const RotationKey& key) {
+    Quat q{};
+    q.FromAxisAngle(key.axis.x, key.axis.y, key.axis.z, -key.angleRad);
     return q;
 }
 
-std::vector<Q4> AccumulateLikeLoader(const std::vector<RotationKey>& keys) {
-    std::vector<Q4> stored;
+std::vector<Quat> AccumulateLikeLoader(const std::vector<RotationKey>& keys) {
+    std::vector<Quat> stored;
     stored.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
-        const Q4 q = LoaderKeyQuat(keys[i]);
-        stored.push_back(i == 0 ? q : Mul(q, stored.back()));
+        const Quat q = LoaderKeyQuat(keys[i]);
+        stored.push_back(i == 0 ? q : q * stored.back());
     }
     return stored;
 }
@@ -46,20 +39,20 @@ std::vector<Q4> AccumulateLikeLoader(const std::vector<RotationKey>& keys) {
 std::vector<RotationKey> RelativeRotationKeys(const std::vector<TimedOrientation>& wanted) {
     std::vector<RotationKey> keys;
     keys.reserve(wanted.size());
-    Q4 stored;
+    Quat stored = kNoTurn;
     for (std::size_t i = 0; i < wanted.size(); ++i) {
-        const Q4 target = Normalized(wanted[i].orientation);
+        const Quat target = Normalized(wanted[i].orientation);
         // Relative to what the loader will actually hold, so rounding does not pile up.
-        const Q4 inverse = Conjugate(Normalized(stored));
-        const Q4 step = i == 0 ? target : Mul(target, inverse);
+        const Quat inverse = Conjugate(Normalized(stored));
+        const Quat step = i == 0 ? target : target * inverse;
         keys.push_back(KeyFor(wanted[i].timeMs, step));
-        const Q4 q = LoaderKeyQuat(keys.back());
-        stored = i == 0 ? q : Mul(q, stored);
+        const Quat q = LoaderKeyQuat(keys.back());
+        stored = i == 0 ? q : q * stored;
     }
     return keys;
 }
 
-std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
+std::vector<RotationKey> SpinKeys(Vec3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
                                   std::uint32_t t1Ms, float maxStepRad) {
     const int steps =
         std::max(1, static_cast<int>(std::ceil(std::fabs(angle1Rad - angle0Rad) / maxStepRad)));
@@ -72,7 +65,7 @@ std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad, std
     return RelativeRotationKeys(wanted);
 }
 
-std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
+std::vector<RotationKey> SwingKeys(Vec3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
                                    std::uint32_t stepMs) {
     std::vector<TimedOrientation> wanted;
     for (std::size_t i = 0; i < anglesRad.size(); ++i) {

@@ -14,7 +14,7 @@ namespace forge::scenery {
 
 struct TimedOrientation {
     std::uint32_t timeMs;
-    Q4 orientation;  // absolute, as the node should stand at that time
+    Quat orientation;  // absolute, as the node should stand at that time
 };
 
 // The file keys whose accumulation reproduces the orientations. Each relative step is taken
@@ -23,16 +23,16 @@ struct TimedOrientation {
 std::vector<RotationKey> RelativeRotationKeys(const std::vector<TimedOrientation>& wanted);
 
 // The loader's arithmetic: the quaternion of one file key, and the accumulated track.
-Q4 LoaderKeyQuat(const RotationKey& key);
-std::vector<Q4> AccumulateLikeLoader(const std::vector<RotationKey>& keys);
+Quat LoaderKeyQuat(const RotationKey& key);
+std::vector<Quat> AccumulateLikeLoader(const std::vector<RotationKey>& keys);
 
 // Helpers for common motions. Both space their keys evenly in time, so the show's
 // per-segment spline moves at an even pace.
 // A turn about one axis from angle0 to angle1 in steps of at most maxStepRad.
-std::vector<RotationKey> SpinKeys(V3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
+std::vector<RotationKey> SpinKeys(Vec3 axis, float angle0Rad, float angle1Rad, std::uint32_t t0Ms,
                                   std::uint32_t t1Ms, float maxStepRad);
 // Angles about one axis at evenly spaced times from t0Ms, stepMs apart.
-std::vector<RotationKey> SwingKeys(V3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
+std::vector<RotationKey> SwingKeys(Vec3 axis, const std::vector<float>& anglesRad, std::uint32_t t0Ms,
                                    std::uint32_t stepMs);
 
 }  // namespace forge::scenery

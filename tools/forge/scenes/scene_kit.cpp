@@ -15,7 +15,7 @@ std::uint16_t AddMaterial(BuiltScene& built, const std::string& textureName, Ima
 }
 
 std::vector<VectorKey> EvenKeys(std::uint32_t t0Ms, std::uint32_t stepMs,
-                                const std::vector<V3>& values) {
+                                const std::vector<Vec3>& values) {
     std::vector<VectorKey> keys;
     keys.reserve(values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -26,12 +26,12 @@ std::vector<VectorKey> EvenKeys(std::uint32_t t0Ms, std::uint32_t stepMs,
 
 std::vector<VectorKey> EvenUniformScaleKeys(std::uint32_t t0Ms, std::uint32_t stepMs,
                                             const std::vector<float>& values) {
-    std::vector<V3> v;
+    std::vector<Vec3> v;
     v.reserve(values.size());
     for (float s : values) v.push_back({s, s, s});
     return EvenKeys(t0Ms, stepMs, v);
 }
 
-std::vector<VectorKey> At(V3 position) { return {{0, position}}; }
+std::vector<VectorKey> At(Vec3 position) { return {{0, position}}; }
 
 }  // namespace forge::scenery

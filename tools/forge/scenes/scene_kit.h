@@ -36,12 +36,12 @@ std::uint16_t AddMaterial(BuiltScene& built, const std::string& textureName, Ima
 // Keys every stepMs from t0Ms, one per value: the show's spline is not scaled by the length
 // of a segment, so evenly spaced keys keep the motion even.
 std::vector<VectorKey> EvenKeys(std::uint32_t t0Ms, std::uint32_t stepMs,
-                                const std::vector<V3>& values);
+                                const std::vector<Vec3>& values);
 // One scale key per value, all axes alike.
 std::vector<VectorKey> EvenUniformScaleKeys(std::uint32_t t0Ms, std::uint32_t stepMs,
                                             const std::vector<float>& values);
 // A still position given as a one-key track (places a node without moving it).
-std::vector<VectorKey> At(V3 position);
+std::vector<VectorKey> At(Vec3 position);
 
 // Builders of the six scene files; each places its content in the party place's coordinates.
 BuiltScene BuildPartyPlace();

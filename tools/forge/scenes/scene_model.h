@@ -23,7 +23,7 @@ struct Face {
 };
 
 struct MeshData {
-    std::vector<V3> vertices;
+    std::vector<Vec3> vertices;
     std::vector<UV> texCoords;
     std::vector<Face> faces;
     std::uint16_t material = kNoMaterial;
@@ -31,7 +31,7 @@ struct MeshData {
 
 struct VectorKey {
     std::uint32_t timeMs;
-    V3 value;
+    Vec3 value;
 };
 
 // As stored in the file: relative to the previous key, angle negated by the loader
@@ -39,7 +39,7 @@ struct VectorKey {
 struct RotationKey {
     std::uint32_t timeMs;
     float angleRad;
-    V3 axis;
+    Vec3 axis;
 };
 
 enum class NodeType : std::uint8_t { kEmpty = 0, kMesh = 1, kDummy = 2 };

@@ -12,8 +12,8 @@
 
 namespace forge::scenery {
 
-std::vector<V3> CameraEyes(std::uint32_t stepMs) {
-    std::vector<V3> eyes;
+std::vector<Vec3> CameraEyes(std::uint32_t stepMs) {
+    std::vector<Vec3> eyes;
     for (const CameraRoute& route : BuildCameraRoutes()) {
         for (std::size_t i = 0; i < route.cameras.size(); ++i) {
             const CameraTrack& cam = route.cameras[i];
@@ -34,7 +34,7 @@ bool IsClosed(const MeshData& mesh) {
     // Corner positions as point numbers (0 and −0 alike), then directed edges by point numbers.
     std::map<std::array<float, 3>, std::uint32_t> points;
     auto pointOf = [&](std::uint16_t v) {
-        const V3 p = mesh.vertices[v];
+        const Vec3 p = mesh.vertices[v];
         const std::array<float, 3> key{p.x + 0.0f, p.y + 0.0f, p.z + 0.0f};
         return points.emplace(key, static_cast<std::uint32_t>(points.size())).first->second;
     };
@@ -44,8 +44,8 @@ bool IsClosed(const MeshData& mesh) {
         std::uint32_t p[3];
         for (int k = 0; k < 3; ++k) p[k] = pointOf(f.v[k]);
         for (int k = 0; k < 3; ++k) ++directed[{p[k], p[(k + 1) % 3]}];
-        const V3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]], c = mesh.vertices[f.v[2]];
-        volume += static_cast<double>(Dot(a, Cross(b, c)));
+        const Vec3 a = mesh.vertices[f.v[0]], b = mesh.vertices[f.v[1]], c = mesh.vertices[f.v[2]];
+        volume += static_cast<double>(a.Dot(c.Cross(b)));
     }
     for (const auto& [edge, uses] : directed) {
         const auto back = directed.find({edge.second, edge.first});
@@ -54,19 +54,19 @@ bool IsClosed(const MeshData& mesh) {
     return volume > 0.0;
 }
 
-bool SeenOnlyFromBehind(const MeshData& mesh, const Face& face, const std::vector<V3>& eyes,
+bool SeenOnlyFromBehind(const MeshData& mesh, const Face& face, const std::vector<Vec3>& eyes,
                         float margin) {
-    const V3 a = mesh.vertices[face.v[0]], b = mesh.vertices[face.v[1]],
+    const Vec3 a = mesh.vertices[face.v[0]], b = mesh.vertices[face.v[1]],
              c = mesh.vertices[face.v[2]];
-    const V3 normal = Cross(b - a, c - a);
+    const Vec3 normal = (c - a).Cross(b - a);
     const float length = Length(normal);
     if (length <= 0.0f) return false;
-    const V3 n = normal * (1.0f / length);
+    const Vec3 n = normal * (1.0f / length);
     return std::all_of(eyes.begin(), eyes.end(),
-                       [&](const V3& eye) { return Dot(n, eye - a) < -margin; });
+                       [&](const Vec3& eye) { return n.Dot(eye - a) < -margin; });
 }
 
-std::size_t DropFacesSeenOnlyFromBehind(MeshData& mesh, const std::vector<V3>& eyes, float margin) {
+std::size_t DropFacesSeenOnlyFromBehind(MeshData& mesh, const std::vector<Vec3>& eyes, float margin) {
     MeshData kept;
     kept.material = mesh.material;
     std::map<std::uint16_t, std::uint16_t> vertexMap, texMap;
@@ -94,10 +94,10 @@ std::size_t DropFacesSeenOnlyFromBehind(MeshData& mesh, const std::vector<V3>& e
     return dropped;
 }
 
-float NearestEyeDistance(const Box& box, const std::vector<V3>& eyes) {
+float NearestEyeDistance(const Box& box, const std::vector<Vec3>& eyes) {
     float nearest = INFINITY;
-    for (const V3& eye : eyes) {
-        const V3 d{std::max({box.min.x - eye.x, 0.0f, eye.x - box.max.x}),
+    for (const Vec3& eye : eyes) {
+        const Vec3 d{std::max({box.min.x - eye.x, 0.0f, eye.x - box.max.x}),
                    std::max({box.min.y - eye.y, 0.0f, eye.y - box.max.y}),
                    std::max({box.min.z - eye.z, 0.0f, eye.z - box.max.z})};
         nearest = std::min(nearest, Length(d));
@@ -105,12 +105,12 @@ float NearestEyeDistance(const Box& box, const std::vector<V3>& eyes) {
     return nearest;
 }
 
-Box ShadowOnPlaneZ(const Box& slab, float planeZ, const std::vector<V3>& eyes, float margin) {
+Box ShadowOnPlaneZ(const Box& slab, float planeZ, const std::vector<Vec3>& eyes, float margin) {
     const float slabZ = slab.min.z;
     Box hidden{{-INFINITY, -INFINITY, planeZ}, {INFINITY, INFINITY, planeZ}};
     const Box nothing{{1.0f, 1.0f, planeZ}, {-1.0f, -1.0f, planeZ}};
     if (eyes.empty() || planeZ >= slabZ) return nothing;
-    for (const V3& eye : eyes) {
+    for (const Vec3& eye : eyes) {
         if (eye.z <= slabZ) return nothing;
         // From the eye through the slab's corners onto the plane: t > 1 times as far.
         const float t = (planeZ - eye.z) / (slabZ - eye.z);

@@ -34,7 +34,7 @@ BuiltScene BuildToiletScene() {
     const std::uint16_t paper = AddMaterial(
         b, "kb_paper.jpg", StripesTexture(64, 4, {1.0f, 1.0f, 1.0f}, {0.9f, 0.9f, 0.88f}, true),
         4.0f, 1.0f);
-    const V3 arena = layout::ArenaCentre();
+    const Vec3 arena = layout::ArenaCentre();
     const std::uint32_t steps = kLengthMs / kStepMs + 2;
 
     // Bowl (front towards +z) and tank, three times life size.
@@ -64,7 +64,7 @@ BuiltScene BuildToiletScene() {
     leverNode.positionKeys = At({7.5f, 23.0f, -4.0f});
 
     std::vector<float> lidAngles, seatAngles, leverAngles;
-    std::vector<V3> hop;
+    std::vector<Vec3> hop;
     std::vector<TimedOrientation> turn;
     for (std::uint32_t s = 0; s < steps; ++s) {
         const std::uint32_t t = s * kStepMs;
@@ -75,7 +75,7 @@ BuiltScene BuildToiletScene() {
         seatAngles.push_back(t >= 16000 && (s % 4 == 1) ? -0.8f : 0.0f);
         leverAngles.push_back((s % 8 == 0) ? -0.6f : 0.0f);
         const float jump = (t >= 4000 && s % 4 == 2) ? 2.5f : 0.0f;
-        hop.push_back(arena + V3{0.0f, jump, 0.0f});
+        hop.push_back(arena + Vec3{0.0f, jump, 0.0f});
         const float wiggle = 0.3f * std::sin(t / 3000.0f * 2.0f * kPi);
         turn.push_back({t, AxisAngle({0, 1, 0}, wiggle)});
     }
@@ -96,8 +96,8 @@ BuiltScene BuildToiletScene() {
     rollNode.positionKeys = At({17.0f, 14.0f, 0.0f});
     std::vector<TimedOrientation> spin;
     for (std::uint32_t t = 0; t <= kLengthMs + 1000; t += 250) {
-        spin.push_back({t, Mul(AxisAngle({1, 0, 0}, t / 1000.0f * 2.0f * kPi),
-                               AxisAngle({0, 0, 1}, kPi / 2.0f))});
+        spin.push_back({t, AxisAngle({1, 0, 0}, t / 1000.0f * 2.0f * kPi) *
+                               AxisAngle({0, 0, 1}, kPi / 2.0f)});
     }
     rollNode.rotationKeys = RelativeRotationKeys(spin);
     NodeData orbit = DummyNode();

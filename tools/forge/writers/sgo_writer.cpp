@@ -11,7 +11,7 @@ namespace {
 
 void EncodeMesh(const MeshData& mesh, ByteWriter& out) {
     out.U16(static_cast<std::uint16_t>(mesh.vertices.size()));
-    for (const V3& p : mesh.vertices) {
+    for (const Vec3& p : mesh.vertices) {
         out.F32(p.x);
         out.F32(p.y);
         out.F32(p.z);
