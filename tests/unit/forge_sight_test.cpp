@@ -241,7 +241,7 @@ TEST(ForgeSightTest, FiguresAreClosedAndFarOnesCheaper) {
          true},
         {"cheering",
          [](fs::MeshBuilder& mb, const fs::FigureLook& l) {
-             fs::AddStandingFigure(mb, fs::Xform(), l, true);
+             fs::AddStandingFigure(mb, fs::Xform(), l, fs::Arms::kUp);
          },
          true},
         {"seated",

@@ -47,8 +47,7 @@ void AddArm(MeshBuilder& mesh, const Xform& at, const FigureLook& look) {
     mesh.ResetUvWindow();
 }
 
-void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look, bool armsUp,
-                       bool withArms) {
+void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look, Arms arms) {
     const Xform saved = mesh.GetXform();
     Xform x = at;
     x.ax = x.ax * look.height;
@@ -64,14 +63,12 @@ void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& loo
     }
     UseSwatch(mesh, look.shirt);
     mesh.Box({-2.1f, 8.0f, -1.1f}, {2.1f, 14.0f, 1.1f});
-    if (withArms) {
-        if (armsUp) {
-            mesh.Box({-3.0f, 13.0f, -0.5f}, {-2.1f, 18.5f, 0.5f});
-            mesh.Box({2.1f, 13.0f, -0.5f}, {3.0f, 18.5f, 0.5f});
-        } else {
-            mesh.Box({-3.0f, 8.6f, -0.5f}, {-2.1f, 13.9f, 0.5f});
-            mesh.Box({2.1f, 8.6f, -0.5f}, {3.0f, 13.9f, 0.5f});
-        }
+    if (arms == Arms::kUp) {
+        mesh.Box({-3.0f, 13.0f, -0.5f}, {-2.1f, 18.5f, 0.5f});
+        mesh.Box({2.1f, 13.0f, -0.5f}, {3.0f, 18.5f, 0.5f});
+    } else if (arms == Arms::kDown) {
+        mesh.Box({-3.0f, 8.6f, -0.5f}, {-2.1f, 13.9f, 0.5f});
+        mesh.Box({2.1f, 8.6f, -0.5f}, {3.0f, 13.9f, 0.5f});
     }
     UseSwatch(mesh, look.skin);
     mesh.Box({-1.05f, 14.2f, -1.1f}, {1.05f, 16.6f, 1.0f});

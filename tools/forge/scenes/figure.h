@@ -29,9 +29,12 @@ constexpr float kFarFigureDistance = 70.0f;
 
 // Every part is a whole box, so a mesh of figures is closed and the show culls the faces
 // turned away, those on the floor and those against the body with them.
+// How a standing figure holds its arms; kNone leaves them off, for arms that move as nodes of
+// their own (AddArm).
+enum class Arms { kDown, kUp, kNone };
 // Feet at the placement's origin, facing −z. Parts go into `mesh` through its own placement.
 void AddStandingFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look,
-                       bool armsUp = false, bool withArms = true);
+                       Arms arms = Arms::kDown);
 // Seated on a chair whose seat top is at the origin's height + 4.8, facing −z with the hands
 // forward on a desk.
 void AddSeatedFigure(MeshBuilder& mesh, const Xform& at, const FigureLook& look);

@@ -455,7 +455,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<Vec3>& eyes,
                 // Everyone looks roughly at the stage.
                 const float turn = std::atan2(-(at.x - arena.x), -(at.z - L::kScreenZ)) * 0.6f;
                 AddStandingFigure(crowd, Xform::TurnY(at, turn + dice.Range(-0.3f, 0.3f)), look,
-                                  dice.Unit() < 0.25f);
+                                  dice.Unit() < 0.25f ? Arms::kUp : Arms::kDown);
             }
         }
         b.keepOut.push_back({{zone.x0, 0.0f, zone.z0}, {zone.x1, 20.0f, zone.z1}});
@@ -471,7 +471,7 @@ void AddCrowd(BuiltScene& b, const Materials& m, const std::vector<Vec3>& eyes,
         FigureLook look;
         look.shirt = (f * 3 + 1) % kShirtSwatches;
         MeshBuilder body(m.people);
-        AddStandingFigure(body, Xform(), look, false, false);
+        AddStandingFigure(body, Xform(), look, Arms::kNone);
         NodeData fan = MeshNode(body.Take());
         // The fan bounces on every beat.
         std::vector<Vec3> hop;
