@@ -223,7 +223,11 @@ int PlayIntoTarget(const OffscreenSettings& settings, const FrameFilter& wanted,
     }
     RenderStats stats;
     if (settings.stats) stats.floorMs = TimeEmptyFrames(settings.floorFrames);
-    if (settings.stats && settings.countFragments) stats.fragments.emplace();
+    if (settings.stats && settings.countFragments) {
+        stats.fragments.emplace();
+        // Without occlusion queries no fragments column at all, rather than one of zeros.
+        if (!stats.fragments->Available()) stats.fragments.reset();
+    }
     // Black, as the window is after loading: the opening and closing routines do not clear, and
     // the first frame drawn may be any.
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
