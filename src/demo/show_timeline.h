@@ -82,7 +82,7 @@ struct RoutineRow {
     std::int32_t startMs;
     RoutineKind kind;
     int cameraRoute;  // CameraRouteIndex of a hall routine, kNone for the 2D ones
-    int ownScene;     // SceneIndex drawn after the hall, kNone when the hall is alone
+    int ownScene;     // SceneIndex drawn with the hall (before it), kNone when alone
     int sequence;     // SequenceIndex on the big screen of a kHallSequence routine, else kNone
 };
 
