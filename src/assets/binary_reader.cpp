@@ -1,4 +1,4 @@
-// Typed little-endian reads from the bytes of an exclusively held file, read whole at Open.
+// Typed little-endian reads from the bytes of a file, read whole at Open.
 // Values are assembled byte by byte, so the result does not depend on the host's byte order.
 #include "assets/binary_reader.h"
 

@@ -1,11 +1,10 @@
 // Sequential little-endian reader of one binary content file (scene files, camera files).
 // Lifecycle: Open, any sequence of typed reads from the start of the file, Close (or destruction).
 // Open reads the whole file into memory at once (a scene of a megabyte would otherwise cost a
-// system call per value) and keeps holding the file until Close, so that a second reader of the
-// same path fails for as long as the first one is reading, as it would reading from the file
-// itself. It offers no positioning. A read that runs past the end of the file (or happens with no
-// file open) yields the bytes that were there followed by zero bytes, and the reader remembers
-// it: RanShort() lets a loader stop cleanly on a truncated file.
+// system call per value); any number of readers may read the same path at once. It offers no
+// positioning. A read that runs past the end of the file (or happens with no file open) yields
+// the bytes that were there followed by zero bytes, and the reader remembers it: RanShort()
+// lets a loader stop cleanly on a truncated file.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +19,7 @@ class BinaryReader {
     BinaryReader(const BinaryReader&) = delete;
     BinaryReader& operator=(const BinaryReader&) = delete;
 
-    // Closes any held file first; false when the file is missing or held by another reader.
+    // Closes any open file first; false when the file is missing or cannot be read.
     // A successful open clears RanShort().
     bool Open(const char* path);
     // Releases the file and the memory holding its bytes; false when nothing was open.
@@ -41,7 +40,7 @@ class BinaryReader {
     bool RanShort() const { return ranShort_; }
 
   private:
-    platform::File file_;              // held from Open to Close
+    platform::File file_;              // open from Open to Close
     std::vector<std::uint8_t> bytes_;  // the whole file, read at Open
     std::size_t position_ = 0;         // of the next read in bytes_
     bool ranShort_ = true;             // nothing open yet: every read would come up short

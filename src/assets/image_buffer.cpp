@@ -101,8 +101,8 @@ std::string PngFault(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// The whole file, held while it is read as every content file is; nothing when it cannot be
-// opened (DevIL then says why).
+// The whole file, read as every content file is; nothing when it cannot be opened (DevIL then
+// says why).
 std::vector<std::uint8_t> ReadWholeFile(const char* path) {
     std::vector<std::uint8_t> bytes;
     platform::File file;

@@ -1,9 +1,7 @@
-// Program folder, working directory and exclusive read-only files on POSIX: /proc/self/exe,
-// chdir/getcwd, and open + flock(LOCK_EX|LOCK_NB) so that a second reader of a held file fails;
-// a held file is read whole with as few read() calls as its size allows.
+// Program folder, working directory and read-only files on POSIX: /proc/self/exe, chdir/getcwd,
+// and open + read, a file read whole with as few read() calls as its size allows.
 // Output folders and files are tried with mkdir and open before anything is written to them.
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,21 +77,17 @@ File::~File() { Close(); }
 
 bool File::Open(const char* path) {
     Close();
+    // No lock: nothing ever writes the content, so a lock would protect nothing, and one that
+    // refused a second reader let two shows at once (or anyone who can read data/) deny files.
     const int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
-    // The lock belongs to this open file description, so a second open of the same path (even
-    // from this process) is refused while this one holds it.
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        close(fd);
-        return false;
-    }
     fd_ = fd;
     return true;
 }
 
 bool File::Close() {
     if (fd_ < 0) return false;
-    const int result = close(fd_);  // also drops the lock
+    const int result = close(fd_);
     fd_ = -1;
     return result == 0;
 }
@@ -101,9 +95,9 @@ bool File::Close() {
 bool File::ReadToEnd(std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     if (fd_ < 0) return false;
-    // The size is only a hint (the file may change under a reader that does not hold it): one
-    // byte more than it says, so that a file of the expected size takes one read() for its bytes
-    // and one more that reports the end.
+    // The size is only a hint (the file may change while it is read): one byte more than it
+    // says, so that a file of the expected size takes one read() for its bytes and one more that
+    // reports the end.
     struct stat status {};
     std::size_t capacity = 4096;
     if (fstat(fd_, &status) == 0 && status.st_size > 0) {

@@ -3,7 +3,7 @@
 // the rest of the program sees just this header, which is plain C++17.
 //
 // What a port must supply, by job:
-//   files.cpp         program folder, working directory, exclusive read-only files, output
+//   files.cpp         program folder, working directory, read-only files, output
 //                     folders and files checked before anything is written
 //   ticks.cpp         monotonic 10 MHz tick counter
 //   window.cpp        video start-up, display modes, the GL window and its context, buffer swap,
@@ -37,9 +37,8 @@ std::string WorkingDirectory();
 
 // ---- files ----------------------------------------------------------------------------------
 
-// A read-only file held exclusively: while one File holds a path, opening it with another File
-// fails (flock LOCK_EX|LOCK_NB). The hold lasts until Close, however much has been read. Not
-// copyable; closes on destruction.
+// A read-only file, open until Close. Any number of Files, in this process or others, may read
+// the same path at once. Not copyable; closes on destruction.
 class File {
   public:
     File() = default;
@@ -47,7 +46,7 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool Open(const char* path);  // closes any held file first
+    bool Open(const char* path);  // closes any open file first
     bool Close();                 // false when nothing was open
     bool IsOpen() const { return fd_ >= 0; }
     // Reads from the current position to the end of the file into bytes, which it replaces (a

@@ -1,5 +1,9 @@
 // partyplace --check as a user runs it: no display needed, one line per problem naming the
 // file, a summary line, and the exit status that says whether anything is wrong.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,6 +64,20 @@ TEST_F(CheckE2eTest, CompleteFolderPassesWithStatusZero) {
               "check: " + std::to_string(tiny_show::kFileCount) + " files, 0 problems");
 }
 
+TEST_F(CheckE2eTest, LockedContentFileIsStillRead) {
+    // Another process holding an exclusive lock on a scene file (a second show, or anyone who can
+    // read the folder) must not take the file away from the show.
+    const fs::path scene = folder_ / "data/scenes/partyplace.sgo";
+    const int fd = open(scene.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    const CheckRun run = RunCheck(folder_);
+    close(fd);
+    EXPECT_EQ(run.status, 0) << Joined(run.lines);
+    EXPECT_EQ(Joined(run.lines), "check: " + std::to_string(tiny_show::kFileCount) +
+                                     " files, 0 problems\n");
+}
+
 TEST_F(CheckE2eTest, PlantedFaultsAreEachNamedAndTheStatusIsOne) {
     const fs::path data = folder_ / "data";
     fs::remove(data / "image_anims/zelbra/zelbra_050.jpg");
@@ -96,8 +114,7 @@ TEST(CheckForgedDataTest, ForgedDataFolderHasNoProblem) {
         GTEST_SKIP() << "no forged data in " << forged;
     }
     const fs::path folder = MakeTempFolder("check_forged");
-    // A copy: the check holds each scene file while it reads it, and other tests read the build's.
-    fs::copy(forged, folder / "data", fs::copy_options::recursive);
+    fs::create_directory_symlink(forged, folder / "data");
     const CheckRun run = RunCheck(folder);
     EXPECT_EQ(run.status, 0) << Joined(run.lines);
     ASSERT_FALSE(run.lines.empty());

@@ -41,8 +41,7 @@ fs::path BareProgramFolder() {
 // window shows falls inside it.
 fs::path ForgeDataFolder() {
     const fs::path folder = BareProgramFolder();
-    // A copy: the show holds each scene file while it reads it, and other tests read the build's.
-    fs::copy(PARTYPLACE_DATA_DIR, folder / "data", fs::copy_options::recursive);
+    fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
     return folder;
 }
 

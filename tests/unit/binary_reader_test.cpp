@@ -1,6 +1,5 @@
-// BinaryReader: typed little-endian reads, open/close bookkeeping, exclusive holding (also once
-// the whole file is in memory), what a read past the end of the file yields, and counting the
-// bytes left.
+// BinaryReader: typed little-endian reads, open/close bookkeeping, readers sharing a file, what
+// a read past the end of the file yields, and counting the bytes left.
 #include "assets/binary_reader.h"
 
 #include <gtest/gtest.h>
@@ -178,52 +177,16 @@ TEST_F(BinaryReaderTest, CountRemainingBytesCountsFromWhereReadingStopped) {
     EXPECT_EQ(closed.CountRemainingBytes(), 0u);
 }
 
-TEST_F(BinaryReaderTest, FileStaysHeldUntilCloseWhateverHasBeenRead) {
-    // The reader has all the bytes after Open, but the file is still held: a second reader
-    // fails however far the first has got, and succeeds once it has closed.
-    struct Case {
-        const char* name;
-        void (*read)(BinaryReader&);
-    };
-    const Case cases[] = {
-        {"just opened", [](BinaryReader&) {}},
-        {"read to the last byte", [](BinaryReader& r) { r.ReadU32(); }},
-        {"read past the end",
-         [](BinaryReader& r) {
-             r.ReadU32();
-             r.ReadU32();
-         }},
-        {"counted the rest", [](BinaryReader& r) { r.CountRemainingBytes(); }},
-    };
-    const std::string file = folder.Write("held_long.bin", {1, 2, 3, 4});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        BinaryReader holder;
-        ASSERT_TRUE(holder.Open(file.c_str()));
-        c.read(holder);
-        BinaryReader second;
-        EXPECT_FALSE(second.Open(file.c_str()));
-        EXPECT_EQ(second.ReadU8(), 0u) << "a refused reader has no bytes";
-        EXPECT_TRUE(holder.Close());
-        EXPECT_TRUE(second.Open(file.c_str()));
-        EXPECT_EQ(second.ReadU32(), 0x04030201u);
-    }
-}
-
-TEST_F(BinaryReaderTest, HeldFileCannotBeOpenedTwice) {
-    const std::string file = folder.Write("held.bin", {0x05});
-    BinaryReader holder;
-    ASSERT_TRUE(holder.Open(file.c_str()));
+TEST_F(BinaryReaderTest, ReadersOfOneFileDoNotShutEachOtherOut) {
+    // Two shows (or a --check beside a show) read the same content at once; a reader that is
+    // still open must not make another one fail.
+    const std::string file = folder.Write("shared.bin", {1, 2, 3, 4});
+    BinaryReader first;
+    ASSERT_TRUE(first.Open(file.c_str()));
     BinaryReader second;
-    EXPECT_FALSE(second.Open(file.c_str()));
-    EXPECT_TRUE(second.RanShort());
-    {
-        BinaryReader scoped;
-        holder.Close();
-        EXPECT_TRUE(scoped.Open(file.c_str()));
-    }  // destruction closes
-    EXPECT_TRUE(second.Open(file.c_str()));
-    EXPECT_EQ(second.ReadU8(), 0x05u);
+    ASSERT_TRUE(second.Open(file.c_str()));
+    EXPECT_EQ(second.ReadU32(), 0x04030201u);
+    EXPECT_EQ(first.ReadU32(), 0x04030201u);
 }
 
 }  // namespace
