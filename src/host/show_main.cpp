@@ -2,6 +2,7 @@
 #include "host/show_main.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "assets/warning.h"
@@ -13,6 +14,7 @@
 #include "host/fullscreen_window.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
+#include "host/music_sync.h"
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
 #include "host/split_module_path.h"
@@ -42,8 +44,9 @@ std::uint64_t OpenMusicStream() {
         return 0;
     }
     const std::uint64_t deviceOpenTicks = platform::ReadTicks();
-    Demo.MusicStream = platform::OpenMusic(kMusicPath);
-    if (!Demo.MusicStream) Warn("music", kMusicPath, "could not open; the show plays silently");
+    std::string failure;
+    Demo.MusicStream = platform::OpenMusic(kMusicPath, failure);
+    if (!Demo.MusicStream) Warn("music", kMusicPath, failure + "; the show plays silently");
     return deviceOpenTicks;
 }
 
@@ -72,8 +75,9 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
             options.fps, options.stats};
 }
 
-// What --stats reports of the main loop: frame times by routine, and the frame that started the
-// music, placed on the tick counter from the sound device's opening and on the show's clock.
+// What --stats reports of the main loop: frame times by routine and the longest frame, the frame
+// that started the music, placed on the tick counter from the sound device's opening and on the
+// show's clock, and how often the music was moved back into step.
 class LoopStats {
   public:
     LoopStats(std::uint64_t deviceOpenTicks, bool musicPlayable)
@@ -95,27 +99,56 @@ class LoopStats {
         }
         previousFrameShowMs_ = frame.nowMs;
         const std::uint64_t now = platform::ReadTicks();
-        frames_.Record(frame.routine, TicksToMs(lastFrameEnd_, now));
+        const double frameMs = TicksToMs(lastFrameEnd_, now);
+        frames_.Record(frame.routine, frameMs);
+        if (frameMs > longest_.frameMs) longest_ = {frameMs, frame.nowMs};
         lastFrameEnd_ = now;
     }
 
-    void Print(std::FILE* out) const {
+    void Print(std::FILE* out, const MusicSync& sync) const {
         PrintMusicStart(out, musicStart_);
+        std::fprintf(out, "stats: longest frame %.1f ms, ending at show time %.1f ms\n",
+                     longest_.frameMs, longest_.showMs);
+        if (musicStart_.started) {
+            std::fprintf(out,
+                         "stats: music moved back into step %d times (largest drift %.0f ms)\n",
+                         sync.Realignments(), sync.LargestDriftMs());
+        }
         frames_.Print(out);
     }
 
   private:
+    struct LongestFrame {
+        double frameMs = 0.0;
+        float showMs = 0.0f;
+    };
+
     std::uint64_t deviceOpenTicks_;
     std::uint64_t lastFrameEnd_;
     std::uint64_t frameStart_ = 0;
     float previousFrameShowMs_ = 0.0f;
     bool musicWasStarted_ = false;
     FrameTimeLog frames_;
+    LongestFrame longest_;
     MusicStartTime musicStart_;
 };
 
+// Starts following the music on the frame that started it, then moves it back to the show's
+// position whenever it has drifted.
+void KeepMusicInStep(MusicSync& sync, const FrameState& frame) {
+    if (!Demo.MusicStarted || !Demo.MusicStream) return;
+    if (!sync.Started()) {
+        sync.Start(frame.nowMs);
+        return;
+    }
+    const double position = platform::MusicPositionSeconds(Demo.MusicStream);
+    if (const std::optional<double> target = sync.Observe(frame.nowMs, frame.stepMs, position)) {
+        platform::MoveMusic(Demo.MusicStream, *target);
+    }
+}
+
 // stats: where frame times and the music start go (--stats), or null.
-void RunMainLoop(LoopStats* stats) {
+void RunMainLoop(MusicSync& sync, LoopStats* stats) {
     for (;;) {
         platform::Event event;
         if (platform::PollEvent(event)) {
@@ -128,6 +161,7 @@ void RunMainLoop(LoopStats* stats) {
         if (Host.EscapePressed) return;
         if (stats) stats->BeginFrame();
         const FrameState frame = UpdateFrame();
+        KeepMusicInStep(sync, frame);
         DrawFrame(frame);
         platform::SwapGLBuffers();
         if (stats) stats->EndFrame(frame);
@@ -181,13 +215,14 @@ int ShowMain(const Options& options) {
         LoadContentShowingProgress();
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
-        RunMainLoop(options.stats ? &stats : nullptr);
+        MusicSync sync;
+        RunMainLoop(sync, options.stats ? &stats : nullptr);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
             PrintLoadTimes(stdout, Demo.ContentLoadTimes);
             PrintRenderer(stdout);
-            stats.Print(stdout);
+            stats.Print(stdout, sync);
         }
     }
     CloseMusicStream();

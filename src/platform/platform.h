@@ -216,9 +216,15 @@ struct Music;  // an opened music stream; null means none
 // Opens the sound device; false (harmless) when there is none.
 bool OpenAudio(int mixRateHz, int channels);
 void CloseAudio();
-// Opens a music file as a stream; null when the file or the device is missing.
-Music* OpenMusic(const char* path);
+// Opens a music file as a stream; null, with the reason in failure, when the device is missing or
+// the file is missing, not a regular file (a FIFO is refused without waiting on it) or not music.
+Music* OpenMusic(const char* path, std::string& failure);
 void PlayMusic(Music* music);  // plays once from the start; harmless with null
+// Where the music is, in seconds from its start, as far as the decoder has gone (it runs ahead of
+// what is heard by about one device buffer); -1 when it is not playing or cannot tell.
+double MusicPositionSeconds(Music* music);
+// Moves the playing music to the position; harmless with null or when it is not playing.
+void MoveMusic(Music* music, double seconds);
 void HaltMusic(Music* music);  // harmless with null
 void FreeMusic(Music* music);  // harmless with null
 
