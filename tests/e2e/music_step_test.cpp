@@ -116,22 +116,21 @@ TEST(MusicStepTest, MusicContinuesWhereTheShowIsAfterTheProcessWasStopped) {
     ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
 
     // The device played on without a gap after the stall: the second of the music playing must
-    // jump ahead by the stall there (give or take one), and nowhere else by more than one.
+    // jump ahead by the stall there (give or take one), and nowhere else by a second or more. The
+    // disk driver keeps its own pace, a little faster or slower than the clock, so the music is
+    // also moved by a buffer now and then, which near a change of tone may read as one second
+    // back or ahead.
     const std::vector<int> seconds = MusicSeconds(LeftChannel(audio));
-    int largestJump = 0;
-    int jumps = 0;
+    std::vector<int> jumps;
     int previous = -1;
     for (const int second : seconds) {
         if (second < 0) continue;
-        if (previous >= 0 && second - previous > 1) {
-            ++jumps;
-            largestJump = std::max(largestJump, second - previous);
-        }
-        EXPECT_GE(second, previous) << "the music went back";
+        if (previous >= 0 && second - previous >= 2) jumps.push_back(second - previous);
+        EXPECT_GE(second, previous - 1) << "the music went back";
         previous = second;
     }
-    EXPECT_EQ(jumps, 1) << show.Output();
-    EXPECT_NEAR(largestJump, kStallSeconds, 1) << show.Output();
+    ASSERT_EQ(jumps.size(), 1u) << show.Output();
+    EXPECT_NEAR(jumps[0], kStallSeconds, 1) << show.Output();
 
     // --stats tells the longest frame (the stall) and that the music was moved once at least
     // (the disk driver itself may fall behind a busy machine's clock and be moved again).
