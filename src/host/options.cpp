@@ -104,6 +104,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     std::string partText;
     app.add_option("--part", partText)->group("");
     app.add_option("--part-status", options.partStatusPath)->group("");
+    app.add_option("--part-parent", options.partParentPid)->group("");
     app.add_flag("--stats", options.stats,
                  "On exit, print the load time by kind of content and, per scene routine, the "
                  "frames drawn with their median and 99th-percentile frame time");

@@ -26,10 +26,12 @@ struct Options {
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
     int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;  // --crf: the capture's H.264 quality
-    // --part FIRST,COUNT and --part-status FILE: how a capture starts its part runs; not for users.
+    // --part FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts its
+    // part runs; not for users.
     std::int64_t partFirstFrame = -1;
     std::int64_t partFrameCount = 0;
     std::string partStatusPath;
+    int partParentPid = 0;
     bool stats = false;  // --stats
     bool check = false;  // --check: look at every content file, play nothing
     bool bench = false;  // --bench: render times of every routine off screen, play nothing
