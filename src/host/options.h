@@ -17,7 +17,7 @@ struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
     bool windowed = false;                    // --windowed
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
-    std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
+    std::string outDir = ".";                 // --out: where stills go (absolute with --shot)
     std::string capturePath;                  // --capture: video file (absolute after parsing)
     std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
     std::int64_t toMs = kDefaultCaptureEndMs;
@@ -44,6 +44,8 @@ bool ParseSizeOption(const std::string& text, int& width, int& height);
 // A depth or refresh rate left out is 0: any.
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text);
 
-// Fills options from the command line. Returns an exit status when the program should end at
-// once (0 after --help or --version, 2 after a bad option, with the message already printed).
+// Fills options from the command line, with the output paths made absolute. Returns an exit
+// status when the program should end at once, with the message already printed: 0 after --help
+// or --version, 2 after a bad option, 1 when a relative output path cannot be resolved (the
+// working folder was removed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);

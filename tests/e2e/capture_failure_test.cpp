@@ -1,8 +1,8 @@
 // Captures that fail, and captures side by side, end to end: a music file the capture cannot
 // use, a music pass or a first pass that finds the disk full (a tmpfs the test mounts in a mount
 // namespace of its own) or a write that fails (/dev/full), an encoder killed, a part that fails,
-// two captures of one file, and a capture killed with its parts running. What a failed capture
-// keeps is checked as a player sees it (ffprobe).
+// two captures of one file, a capture killed with its parts running, and option values that used
+// to crash the program. What a failed capture keeps is checked as a player sees it (ffprobe).
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
@@ -501,5 +501,57 @@ TEST(CaptureFailureTest, PartsStartTogetherWithoutWaitingForEachOthersLoading) {
     EXPECT_TRUE(secondRuns) << "part 2 waited for part 1";
     EXPECT_EQ(show.Wait(std::chrono::seconds(300)), 0) << show.Output();
     EXPECT_EQ(PlayableFrames(video), 45);
+    fs::remove_all(folder);
+}
+
+TEST(CaptureOptionsEndToEndTest, BadValuesAndARemovedWorkingFolderEndInOneLine) {
+    // Each used to end in an abort (status 134) or to go another way; started in a folder that
+    // was removed, a relative output cannot be resolved, while everything else works.
+    const fs::path folder = ForgedShow("options");
+    const std::string stills = (folder / "stills").string();
+    const std::string video = (folder / "video.mp4").string();
+    struct Case {
+        std::vector<std::string> args;
+        bool removedFolder;
+        int status;
+        const char* said;  // one line of it, for a failure the whole output
+    } cases[] = {
+        {{"--capture", ""}, false, 2, "--capture: '' is not a file name"},
+        {{"--shot", "1000", "--out", ""}, false, 2, "--out: '' is not a folder"},
+        {{"--capture", video, "--from", "5000", "--to", "5010", "--fps", "1"},
+         false,
+         2,
+         "--from 5000 --to 5010 holds no frame at --fps 1"},
+        {{"--capture", video, "--from", "5000", "--to", "5000"},
+         false,
+         2,
+         "--to must lie after --from"},
+        {{"--capture", "video.mp4"}, true, 1, "--capture video.mp4: the working folder"},
+        {{"--shot", "1000"}, true, 1, "--out .: the working folder"},
+        {{"--check"}, true, 0, ", 0 problems"},
+        {{"--shot", "1000", "--size", "64x48", "--out", stills}, true, 0, "shot_1000.png"},
+        {{"--capture", video, "--to", "500", "--size", "64x48"}, true, 0, "video.mp4"},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        const std::string line = ::testing::PrintToString(c.args);
+        SCOPED_TRACE(line);
+        const fs::path start = folder / ("start" + std::to_string(index++));
+        fs::create_directory(start);
+        std::string command = "cd '" + start.string() + "' && ";
+        if (c.removedFolder) command += "rmdir '" + start.string() + "' && ";
+        // A deadline: a value that falls through to the real-time show waits in its dialog.
+        command += "timeout -s KILL 120 '" + (folder / "partyplace").string() + "'";
+        for (const std::string& arg : c.args) command += " '" + arg + "'";
+        const std::string output = CommandOutput(command + " 2>&1 </dev/null; echo \"status $?\"");
+        const std::size_t end = output.rfind("status ");
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(output.substr(end), "status " + std::to_string(c.status)) << output;
+        const std::string said = output.substr(0, end);
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        if (c.status != 0) {
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "not one line:\n" << said;
+        }
+    }
     fs::remove_all(folder);
 }
