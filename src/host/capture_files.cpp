@@ -37,13 +37,23 @@ CaptureFiles::~CaptureFiles() {
 
 bool CaptureFiles::Claim() {
     const std::string lockPath = outputPath_ + ".lock";
-    const std::string refusal = lock_.Take(lockPath);
-    if (!refusal.empty()) {
-        std::fprintf(stderr,
-                     "partyplace: %s is being captured by another run: %s is %s; wait for it to "
-                     "end, or capture into another file\n",
-                     outputPath_.c_str(), lockPath.c_str(), refusal.c_str());
-        return false;
+    std::string holderOrReason;
+    switch (lock_.Take(lockPath, holderOrReason)) {
+        case platform::OutputLock::Outcome::Taken:
+            break;
+        case platform::OutputLock::Outcome::Held: {
+            const std::string holder =
+                holderOrReason.empty() ? "another process" : "process " + holderOrReason;
+            std::fprintf(stderr,
+                         "partyplace: %s is being captured by another run: %s is held by %s; wait "
+                         "for it to end, or capture into another file\n",
+                         outputPath_.c_str(), lockPath.c_str(), holder.c_str());
+            return false;
+        }
+        case platform::OutputLock::Outcome::Failed:
+            std::fprintf(stderr, "partyplace: cannot lock %s: %s\n", lockPath.c_str(),
+                         holderOrReason.c_str());
+            return false;
     }
     RemoveLeftoverFolders();
     for (int attempt = 0; attempt < 100; ++attempt) {

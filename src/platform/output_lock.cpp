@@ -36,22 +36,26 @@ bool StillNamed(int fd, const std::string& path) {
 
 }  // namespace
 
-std::string OutputLock::Take(const std::string& lockPath) {
+OutputLock::Outcome OutputLock::Take(const std::string& lockPath, std::string& holderOrReason) {
     Release();
     for (;;) {
         const int fd = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) return std::strerror(errno);
+        if (fd < 0) {
+            holderOrReason = std::strerror(errno);
+            return Outcome::Failed;
+        }
         if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
-            std::string holder = HolderOf(fd);
+            holderOrReason = HolderOf(fd);
             // The owner writes its id just after it takes the lock: give it a moment.
-            for (int i = 0; i < 20 && holder.empty(); ++i) {
+            for (int i = 0; i < 20 && holderOrReason.empty(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-                holder = HolderOf(fd);
+                holderOrReason = HolderOf(fd);
             }
             close(fd);
-            if (error != EWOULDBLOCK) return std::strerror(error);
-            return holder.empty() ? "held by another process" : "held by process " + holder;
+            if (error == EWOULDBLOCK) return Outcome::Held;
+            holderOrReason = std::strerror(error);
+            return Outcome::Failed;
         }
         if (!StillNamed(fd, lockPath)) {
             close(fd);
@@ -59,14 +63,14 @@ std::string OutputLock::Take(const std::string& lockPath) {
         }
         const std::string id = std::to_string(getpid()) + "\n";
         if (ftruncate(fd, 0) != 0 || pwrite(fd, id.data(), id.size(), 0) < 0) {
-            const int error = errno;
+            holderOrReason = std::strerror(errno);
             unlink(lockPath.c_str());
             close(fd);
-            return std::strerror(error);
+            return Outcome::Failed;
         }
         fd_ = fd;
         path_ = lockPath;
-        return {};
+        return Outcome::Taken;
     }
 }
 

@@ -296,9 +296,11 @@ class OutputLock {
     OutputLock(const OutputLock&) = delete;
     OutputLock& operator=(const OutputLock&) = delete;
 
-    // Takes the lock on lockPath, making the file when missing. Empty when taken; otherwise why
-    // not: "held by process 1234", or the system's reason.
-    std::string Take(const std::string& lockPath);
+    enum class Outcome { Taken, Held, Failed };
+    // Takes the lock on lockPath, making the file when missing. When Held, holder is the
+    // holder's process id (empty when it has not written it yet); when Failed, the system's
+    // reason.
+    Outcome Take(const std::string& lockPath, std::string& holderOrReason);
     void Release();
 
   private:
