@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <sstream>
 #include <regex>
+#include <system_error>
 
 #include "host/render_bench.h"
 
@@ -54,6 +55,19 @@ int BadValue(const char* option, const std::string& value, const char* expected)
     return 2;
 }
 
+// The path made absolute against the working folder, which the show leaves at start for its
+// own; nothing after naming the reason when a relative path has no folder to be resolved in.
+std::optional<std::string> AbsolutePath(const char* option, const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (!error) return absolute.lexically_normal().string();
+    std::fprintf(stderr,
+                 "partyplace: %s %s: the working folder cannot be read (%s); give an "
+                 "absolute path\n",
+                 option, path.c_str(), error.message().c_str());
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
@@ -75,10 +89,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--shot", shotText,
                    "Write stills of the show at these show times in milliseconds (T1,T2,...) "
                    "as OUT/shot_<ms>.png, rendered off screen with a fixed time step; no sound");
-    app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
-    app.add_option("--capture", options.capturePath,
-                   "Render the show off screen into this video file (H.264 with the music, "
-                   "through the ffmpeg program); Ctrl-C ends it early with a playable file");
+    CLI::Option* out =
+        app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
+    CLI::Option* capture =
+        app.add_option("--capture", options.capturePath,
+                       "Render the show off screen into this video file (H.264 with the music, "
+                       "through the ffmpeg program); Ctrl-C ends it early with a playable file");
     app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--to", options.toMs,
@@ -104,6 +120,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     std::string partText;
     app.add_option("--part", partText)->group("");
     app.add_option("--part-status", options.partStatusPath)->group("");
+    app.add_option("--part-parent", options.partParentPid)->group("");
     app.add_flag("--stats", options.stats,
                  "On exit, print the load time by kind of content and, per scene routine, the "
                  "frames drawn with their median and 99th-percentile frame time");
@@ -147,6 +164,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         options.partFirstFrame = std::stoll(match[1]);
         options.partFrameCount = std::stoll(match[2]);
     }
+    if (capture->count() > 0 && options.capturePath.empty()) {
+        return BadValue("--capture", options.capturePath, "a file name");
+    }
+    if (out->count() > 0 && options.outDir.empty()) {
+        return BadValue("--out", options.outDir, "a folder");
+    }
     if (!options.shotTimesMs.empty() && !options.capturePath.empty()) {
         std::fprintf(stderr, "partyplace: --shot and --capture cannot be combined\n");
         return 2;
@@ -155,11 +178,18 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         std::fprintf(stderr, "partyplace: --bench cannot be combined with --shot or --capture\n");
         return 2;
     }
-    // The show enters its own folder at start; output paths are the user's, from here.
-    options.outDir = std::filesystem::absolute(options.outDir).lexically_normal().string();
+    // The show enters its own folder at start; output paths are the user's, from here. Only the
+    // paths in use: a show started from a removed folder plays as from any other.
+    if (!options.shotTimesMs.empty()) {
+        const std::optional<std::string> outDir = AbsolutePath("--out", options.outDir);
+        if (!outDir) return 1;
+        options.outDir = *outDir;
+    }
     if (!options.capturePath.empty()) {
-        options.capturePath =
-            std::filesystem::absolute(options.capturePath).lexically_normal().string();
+        const std::optional<std::string> capturePath =
+            AbsolutePath("--capture", options.capturePath);
+        if (!capturePath) return 1;
+        options.capturePath = *capturePath;
     }
     return std::nullopt;
 }

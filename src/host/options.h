@@ -17,7 +17,7 @@ struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
     bool windowed = false;                    // --windowed
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
-    std::string outDir = ".";                 // --out: where stills go (absolute after parsing)
+    std::string outDir = ".";                 // --out: where stills go (absolute with --shot)
     std::string capturePath;                  // --capture: video file (absolute after parsing)
     std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
     std::int64_t toMs = kDefaultCaptureEndMs;
@@ -26,10 +26,12 @@ struct Options {
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
     int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;  // --crf: the capture's H.264 quality
-    // --part FIRST,COUNT and --part-status FILE: how a capture starts its part runs; not for users.
+    // --part FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts its
+    // part runs; not for users.
     std::int64_t partFirstFrame = -1;
     std::int64_t partFrameCount = 0;
     std::string partStatusPath;
+    int partParentPid = 0;
     bool stats = false;  // --stats
     bool check = false;  // --check: look at every content file, play nothing
     bool bench = false;  // --bench: render times of every routine off screen, play nothing
@@ -42,6 +44,8 @@ bool ParseSizeOption(const std::string& text, int& width, int& height);
 // A depth or refresh rate left out is 0: any.
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text);
 
-// Fills options from the command line. Returns an exit status when the program should end at
-// once (0 after --help or --version, 2 after a bad option, with the message already printed).
+// Fills options from the command line, with the output paths made absolute. Returns an exit
+// status when the program should end at once, with the message already printed: 0 after --help
+// or --version, 2 after a bad option, 1 when a relative output path cannot be resolved (the
+// working folder was removed).
 std::optional<int> ParseOptions(int argc, char** argv, Options& options);

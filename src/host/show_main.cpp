@@ -191,6 +191,7 @@ int ShowMain(const Options& options) {
         settings.partFirstFrame = options.partFirstFrame;
         settings.partFrameCount = options.partFrameCount;
         settings.partStatusPath = options.partStatusPath;
+        settings.partParentPid = options.partParentPid;
         return CaptureVideo(settings);
     }
     const std::uint64_t deviceOpenTicks = OpenMusicStream();

@@ -1,21 +1,25 @@
 // Streaming off-screen frames into ffmpeg, with a progress line and a clean end on Ctrl-C; then
 // the music muxed in from the frame where the run started it. With more than one job, the part
-// runs are started, watched and joined here.
+// runs are started, watched and joined here. A failure after frames were encoded keeps them.
 #include "host/video_capture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
+#include <functional>
+#include <optional>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "assets/warning.h"
 #include "demo/demo_state.h"
+#include "host/capture_files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -27,7 +31,10 @@ std::string Seconds(double seconds) {
 }
 
 // The first pass: raw frames from our pipe into an H.264 video without sound. Part runs use the
-// very same settings, which is what lets their videos be joined without re-encoding.
+// very same settings, which is what lets their videos be joined without re-encoding. The MP4 is
+// written in fragments, one from each key frame on: a video that the encoder could not finish (a
+// full disk, ffmpeg killed) still plays up to its last whole fragment, where a plain MP4 without
+// its index at the end would not play at all.
 //
 // The preset is measured, not guessed: 4 s of routine 5 at 1280x720, 60 fps, CRF 18 (frames
 // 100000 to 104000 ms of the show as rgb24 from a file; encoder CPU time, file size, SSIM and
@@ -55,6 +62,7 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Offscre
             "-preset",    "superfast",
             "-crf",       std::to_string(crf),
             "-pix_fmt",   "yuv420p",
+            "-movflags",  "+frag_keyframe+empty_moov+default_base_moof",
             videoPath};
 }
 
@@ -91,20 +99,136 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg,
     return args;
 }
 
-// Makes the output's folder and tries the file, so that a capture that could not be saved
-// fails before the content loads. False after naming the file and the reason.
-bool OutputWritable(const std::string& outputPath) {
-    std::string problem =
+// The last lines of a helper program's output that are not empty, at most count of them.
+std::vector<std::string> LastLines(const std::string& output, std::size_t count) {
+    std::vector<std::string> lines;
+    std::stringstream text(output);
+    for (std::string line; std::getline(text, line);) {
+        if (!line.empty()) lines.push_back(line);
+    }
+    if (lines.size() > count) lines.erase(lines.begin(), lines.end() - count);
+    return lines;
+}
+
+// "status 1", or "ended by signal 15" for a program a signal ended (ChildInput's 128 + N).
+std::string HowItEnded(int status) {
+    if (status > 128 && status < 128 + 65) return "ended by signal " + std::to_string(status - 128);
+    return "status " + std::to_string(status);
+}
+
+// One failure of a helper program: what failed, how it ended, whether it found the disk full,
+// and its last lines, which say why.
+void ReportProgramFailure(const std::string& what, int status, const std::string& output) {
+    const bool diskFull = output.find("No space left on device") != std::string::npos;
+    std::string quoted;
+    for (const std::string& line : LastLines(output, 6)) quoted += "\n    " + line;
+    std::fprintf(stderr, "partyplace: %s (%s%s)%s%s\n", what.c_str(), HowItEnded(status).c_str(),
+                 diskFull ? ": the disk is full" : "",
+                 quoted.empty() ? "; it printed nothing" : "; its last words:", quoted.c_str());
+}
+
+// The music when the capture can use it: a regular file (a FIFO or a device is not opened,
+// since a read could wait forever) that ffmpeg decodes from start to end. Otherwise empty, after
+// a warning, and the video has no sound.
+std::string UsableMusic(const std::string& ffmpeg) {
+    const std::string music = Demo.BaseDirectory + kMusicPath;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(music, error);
+    std::string problem;
+    if (status.type() == std::filesystem::file_type::not_found) {
+        problem = "missing";
+    } else if (error) {
+        problem = error.message();
+    } else if (!std::filesystem::is_regular_file(status)) {
+        problem = "not a regular file";
+    } else {
+        std::string output;
+        const int decoded =
+            platform::RunProgram({ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error",
+                                  "-xerror", "-i", music, "-map", "0:a:0", "-f", "null", "-"},
+                                 &output);
+        if (decoded == 0) return music;
+        const std::vector<std::string> last = LastLines(output, 1);
+        problem =
+            "ffmpeg cannot decode it (" + (last.empty() ? HowItEnded(decoded) : last[0]) + ")";
+    }
+    Warn("music", kMusicPath, problem + "; the video has no sound");
+    return {};
+}
+
+// Makes the output's folder and tries it, so that a capture that could not be saved fails
+// before the content loads. False after naming the folder and the reason.
+bool OutputFolderWritable(const std::string& outputPath) {
+    const std::string problem =
         platform::PrepareOutputFolder(std::filesystem::path(outputPath).parent_path().string());
-    if (problem.empty()) problem = platform::ProbeOutputFile(outputPath);
     if (problem.empty()) return true;
     std::fprintf(stderr, "partyplace: cannot write %s: %s\n", outputPath.c_str(), problem.c_str());
     return false;
 }
 
-void RemoveFile(const std::string& path) {
-    std::error_code ignored;
-    std::filesystem::remove(path, ignored);
+// Tries the output file itself (a folder of that name, a file that may not be replaced); only
+// under the capture's lock, since the try creates and removes the file when it does not exist.
+bool OutputFileWritable(const std::string& outputPath) {
+    const std::string problem = platform::ProbeOutputFile(outputPath);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "partyplace: cannot write %s: %s\n", outputPath.c_str(), problem.c_str());
+    return false;
+}
+
+// The video frames a player decodes from the file; nothing when ffprobe is missing. 0 for a
+// file that is not playable (no index, no frame). Decoded, not counted from the index: a video
+// its encoder did not finish may end inside a frame.
+std::optional<std::int64_t> PlayableFrames(const std::string& video) {
+    static const std::string ffprobe = platform::FindProgram("ffprobe");
+    if (ffprobe.empty()) return std::nullopt;
+    std::string output;
+    const int status =
+        platform::RunProgram({ffprobe, "-v", "quiet", "-select_streams", "v:0", "-count_frames",
+                              "-show_entries", "stream=nb_read_frames", "-of", "csv=p=0", video},
+                             &output);
+    if (status != 0) return 0;
+    try {
+        return std::stoll(output);
+    } catch (const std::exception&) {
+        return 0;  // no video stream
+    }
+}
+
+// A video of the work folder to keep when a capture fails: what to call it, and the show's frame
+// it starts with.
+struct KeptVideo {
+    std::string name;
+    std::string path;
+    std::int64_t firstFrame = 0;
+};
+
+// Moves the video out beside the output as FILE + suffix when a player can read it, and says
+// what it holds; otherwise says it was removed (with the work folder). False when nothing was
+// kept. Its frames are always decoded: an encoder that met a full disk may still end with
+// status 0, its file broken.
+bool KeepPlayable(const CaptureFiles& files, const KeptVideo& video, const std::string& suffix,
+                  int fps) {
+    std::error_code error;
+    if (!std::filesystem::exists(video.path, error)) return false;
+    const char* name = video.name.c_str();
+    const std::optional<std::int64_t> frames = PlayableFrames(video.path);
+    if (frames && *frames <= 0) {
+        std::fprintf(stderr, "capture: removed %s: no frame of it can be played\n", name);
+        return false;
+    }
+    const std::string kept = files.Keep(video.path, suffix);
+    if (kept.empty()) return false;
+    if (!frames) {
+        std::fprintf(stderr, "capture: kept %s: %s, not checked (no ffprobe), without sound\n",
+                     name, kept.c_str());
+        return true;
+    }
+    std::fprintf(stderr,
+                 "capture: kept %s: %s, %lld frames from frame %lld (%.2f s), playable, without "
+                 "sound\n",
+                 name, kept.c_str(), static_cast<long long>(*frames),
+                 static_cast<long long>(video.firstFrame), static_cast<double>(*frames) / fps);
+    return true;
 }
 
 // "capture: frame 120 of 600, 31.2 frames/s, 15 s left", redrawn in place.
@@ -136,17 +260,17 @@ class ProgressLine {
 };
 
 // What a part run tells the run that started it: frames written so far and the music's start
-// frame (-1 until the show started it), one line rewritten as they change.
+// frame (-1 until the show started it), a line at a time; the last line counts.
 void WritePartStatus(const std::string& path, std::int64_t written, std::int64_t musicStartFrame) {
     std::ofstream(path, std::ios::trunc) << written << ' ' << musicStartFrame << '\n';
 }
 
-// False while the file is missing or half written; the caller keeps what it read before.
-bool ReadPartStatus(const std::string& path, std::int64_t& written, std::int64_t& musicStartFrame) {
-    std::ifstream file(path);
+// False while nothing was reported; the caller keeps what it read before.
+bool ReadPartStatus(const std::string& line, std::int64_t& written, std::int64_t& musicStartFrame) {
+    std::istringstream text(line);
     std::int64_t w = 0;
     std::int64_t m = 0;
-    if (!(file >> w >> m)) return false;
+    if (!(text >> w >> m)) return false;
     written = w;
     musicStartFrame = m;
     return true;
@@ -167,13 +291,13 @@ struct EncodedRun {
 };
 
 // Plays the show and streams the plan's frames into an encoder writing videoPath. Progress goes
-// to the terminal, or for a part run into its status file. Failures are printed.
+// to the terminal, or for a part run to its status. Failures are printed; the video is left as
+// it is, for the caller to keep what a player can read of it.
 EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmpeg,
-                        const CapturePlan& plan, const std::string& videoPath,
-                        const std::string& log) {
+                        const CapturePlan& plan, const std::string& videoPath) {
     EncodedRun run;
     platform::ChildInput encoder;
-    if (!encoder.Start(EncoderCommand(ffmpeg, settings.frames, settings.crf, videoPath), log)) {
+    if (!encoder.Start(EncoderCommand(ffmpeg, settings.frames, settings.crf, videoPath))) {
         std::fprintf(stderr, "partyplace: could not start %s\n", ffmpeg.c_str());
         run.status = 1;
         return run;
@@ -183,13 +307,7 @@ EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmp
     std::uint64_t lastStatus = 0;
     bool encoderFailed = false;
     const std::int64_t lastFrame = plan.firstFrame + plan.frameCount;
-    bool loaded = false;
     const FrameFilter wanted = [&](std::int64_t frame, double) {
-        if (partRun && !loaded) {
-            // Asked about the first frame: the content is loaded, the next part run may start.
-            loaded = true;
-            WritePartStatus(settings.partStatusPath, 0, run.musicStartFrame);
-        }
         return frame >= plan.firstFrame && frame < lastFrame;
     };
     const FrameConsumer consume = [&](std::int64_t, double, const std::vector<std::uint8_t>& rgb) {
@@ -211,14 +329,10 @@ EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmp
     run.status = RunOffscreenShow(frames, wanted, consume, &run.musicStartFrame);
     if (!partRun) std::fprintf(stderr, "\n");
     const int encoderStatus = encoder.Finish();
-    if (run.status != 0 && (run.status != kInterruptedStatus || run.written == 0)) {
-        // Nothing worth keeping: the run failed (and said why) or stopped before its first frame.
-        RemoveFile(videoPath);
-        RemoveFile(log);
-        run.written = 0;
-    } else if (encoderFailed || encoderStatus != 0) {
-        std::fprintf(stderr, "partyplace: ffmpeg failed (status %d); its messages are in %s\n",
-                     encoderStatus, log.c_str());
+    const bool ranOn = run.status == 0 || run.status == kInterruptedStatus;
+    if (ranOn && (encoderFailed || encoderStatus != 0)) {
+        ReportProgramFailure("ffmpeg failed while encoding the frames into " + videoPath,
+                             encoderStatus, encoder.Output());
         run.status = 1;
     }
     if (partRun) WritePartStatus(settings.partStatusPath, run.written, run.musicStartFrame);
@@ -237,92 +351,108 @@ int ReportCapturedFile(const CaptureSettings& settings, const EncodedRun& run) {
     return 0;
 }
 
+// Keeps the frames of a capture whose second pass failed, without sound.
+using KeepWithoutSound = std::function<void()>;
+
 // The second pass and the last words of a capture whose frames are all encoded: videoInput holds
-// `written` frames from the plan's first.
+// `written` frames from the plan's first. The output is written in the work folder and renamed
+// into place; when that fails, the frames are kept without sound and the status is 1.
 int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
                   const CapturePlan& plan, const std::vector<std::string>& videoInput,
-                  const std::string& music, const EncodedRun& run, const std::string& log) {
+                  const std::string& music, const EncodedRun& run, const CaptureFiles& files,
+                  const KeepWithoutSound& keepFrames) {
     const int fps = settings.frames.fps;
     // The audio ends with the last frame written, also when the run was interrupted.
     const double offsetSeconds =
         MusicOffsetSeconds(run.musicStartFrame, plan.firstFrame, run.written, fps);
+    std::string output;
     const int muxStatus = platform::RunProgram(
         MuxCommand(ffmpeg, videoInput, music, offsetSeconds, static_cast<double>(run.written) / fps,
-                   settings.outputPath),
-        log);
+                   files.PendingOutput()),
+        &output);
+    if (muxStatus == 0 && files.PublishOutput()) return ReportCapturedFile(settings, run);
     if (muxStatus != 0) {
-        std::fprintf(stderr,
-                     "partyplace: ffmpeg failed to %s (status %d); its messages are in %s\n",
-                     music.empty() ? "join the parts" : "add the music", muxStatus, log.c_str());
-        return 1;
+        ReportProgramFailure(music.empty() ? "ffmpeg failed to write " + files.PendingOutput()
+                                           : std::string("ffmpeg failed to add the music"),
+                             muxStatus, output);
+        std::error_code ignored;
+        if (std::filesystem::remove(files.PendingOutput(), ignored)) {
+            std::fprintf(stderr, "capture: removed the unfinished %s\n",
+                         files.PendingOutput().c_str());
+        }
     }
-    RemoveFile(log);
-    return ReportCapturedFile(settings, run);
+    keepFrames();
+    return 1;
 }
 
-// Where a part run's own encoder writes its messages, beside the part's video: the part run
-// opens it under this name, and the run that started it shows it when the part fails.
-std::string PartEncoderLog(const std::string& partVideoPath) { return partVideoPath + ".log"; }
-
-std::string FileText(const std::string& path) {
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+// Says that the work folder is going, with whatever the capture did not keep in it.
+void ReportWorkFolderRemoved(const CaptureFiles& files) {
+    std::fprintf(stderr, "capture: removed %s and the temporary files in it; %s was not written\n",
+                 files.WorkFolder().c_str(), files.OutputPath().c_str());
 }
 
-// A part of a capture run by the program started again: its frames, its files, its process and
-// how far it has come. A part goes from Waiting to Loading when started, to Playing when its
-// status file says it has loaded, and to Ended when its process has exited (from Loading too).
+// The whole capture in this process: frames into a video in the work folder, then the music.
+int CaptureInOneProcess(const CaptureSettings& settings, const std::string& ffmpeg,
+                        const CapturePlan& plan, const std::string& music,
+                        const CaptureFiles& files) {
+    const std::string video = files.WorkPath("video.mp4");
+    const EncodedRun run = EncodeFrames(settings, ffmpeg, plan, video);
+    if (run.status == kInterruptedStatus && run.written == 0) {
+        std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
+        return run.status;
+    }
+    const auto keepVideo = [&] {
+        KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4",
+                     settings.frames.fps);
+        ReportWorkFolderRemoved(files);
+    };
+    if (run.status != 0 && run.status != kInterruptedStatus) {
+        keepVideo();
+        return run.status;
+    }
+    return FinishCapture(settings, ffmpeg, plan, VideoInput(video), music, run, files, keepVideo);
+}
+
+// A part of a capture run by the program started again: its frames, its video, its process and
+// how far it has come, which it reports on its status channel.
 class PartRun {
   public:
-    enum class State { Waiting, Loading, Playing, Ended };
-
-    // number counts from 1; the part's files are named after the output and it.
-    PartRun(const std::string& outputPath, std::size_t number, const CapturePlan& plan)
-        : number_(number), plan_(plan) {
-        const std::string stem = outputPath + ".part" + std::to_string(number);
-        videoPath_ = stem + ".mp4";
-        logPath_ = stem + ".log";
-        statusPath_ = stem + ".status";
-        RemoveFile(statusPath_);  // its presence says the part run has loaded
-    }
+    // number counts from 1; the part's video is named after it in the work folder.
+    PartRun(const CaptureFiles& files, std::size_t number, const CapturePlan& plan)
+        : number_(number),
+          plan_(plan),
+          videoPath_(files.WorkPath("part" + std::to_string(number) + ".mp4")) {}
 
     // Starts the program on the part's frames; false when it could not be started.
     bool Start(const CaptureSettings& settings) {
-        if (!process_.Start(Command(settings), logPath_)) return false;
-        state_ = State::Loading;
-        return true;
+        running_ = process_.Start(Command(settings), true);
+        return running_;
     }
 
     // Reads what the part run reported, and notes when its process has exited.
     void Poll() {
-        if (!Running()) return;
-        if (ReadPartStatus(statusPath_, written_, musicStartFrame_) && state_ == State::Loading)
-            state_ = State::Playing;
-        if (!process_.Ended(exitStatus_)) return;
-        ReadPartStatus(statusPath_, written_, musicStartFrame_);  // its last report
-        state_ = State::Ended;
+        if (!running_) return;
+        running_ = !process_.Ended(exitStatus_);
+        ReadPartStatus(process_.StatusLine(), written_, musicStartFrame_);
     }
 
     void Interrupt() { process_.Interrupt(); }
-    void Finish() { process_.Finish(); }
-    void RemoveFiles() const {
-        for (const std::string& path :
-             {videoPath_, PartEncoderLog(videoPath_), logPath_, statusPath_})
-            RemoveFile(path);
+    void Finish() {
+        if (!running_) return;
+        exitStatus_ = process_.Finish();
+        running_ = false;
+        ReadPartStatus(process_.StatusLine(), written_, musicStartFrame_);
     }
 
-    State GetState() const { return state_; }
-    bool Running() const { return state_ == State::Loading || state_ == State::Playing; }
+    bool Running() const { return running_; }
     std::size_t Number() const { return number_; }
     const CapturePlan& Plan() const { return plan_; }
     const std::string& VideoPath() const { return videoPath_; }
     int ExitStatus() const { return exitStatus_; }
     std::int64_t Written() const { return written_; }
     std::int64_t MusicStartFrame() const { return musicStartFrame_; }
-    // What the part run printed, and what its encoder did.
-    std::string Messages() const {
-        return FileText(logPath_) + FileText(PartEncoderLog(videoPath_));
-    }
+    // The end of what the part run printed, its encoder's words among them.
+    const std::string& Messages() const { return process_.Output(); }
 
   private:
     std::vector<std::string> Command(const CaptureSettings& settings) const {
@@ -333,7 +463,9 @@ class PartRun {
                 "--part",
                 std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
                 "--part-status",
-                statusPath_,
+                "/dev/fd/3",  // the status channel: a pipe, nothing on the disk
+                "--part-parent",
+                std::to_string(platform::ProcessId()),
                 "--size",
                 std::to_string(f.width) + "x" + std::to_string(f.height),
                 "--fps",
@@ -344,52 +476,45 @@ class PartRun {
 
     std::size_t number_;
     CapturePlan plan_;
-    std::string videoPath_, logPath_, statusPath_;
+    std::string videoPath_;
     platform::ChildInput process_;
-    State state_ = State::Waiting;
+    bool running_ = false;
     int exitStatus_ = 0;
     std::int64_t written_ = 0;
     std::int64_t musicStartFrame_ = -1;
 };
 
-// The part runs of one capture, and the list that joins their videos. The content files are
-// opened without sharing (a second reader of a held file fails), so a part starts only once the
-// one before it has loaded everything; from then on the runs touch no file of the show and go
-// side by side. A quit request, or one part failing, stops them all.
+// The part runs of one capture, all started at once: each reads the content on its own (nothing
+// holds a content file against another reader), then plays up to its first frame. A quit
+// request, or one part failing, stops them all.
 class PartRuns {
   public:
-    PartRuns(const CaptureSettings& settings, const std::vector<CapturePlan>& plans)
-        : settings_(settings), listPath_(settings.outputPath + ".parts.txt") {
-        for (std::size_t i = 0; i < plans.size(); ++i)
-            parts_.emplace_back(settings.outputPath, i + 1, plans[i]);
+    PartRuns(const CaptureSettings& settings, const CaptureFiles& files,
+             const std::vector<CapturePlan>& plans)
+        : listPath_(files.WorkPath("parts.txt")) {
+        for (std::size_t i = 0; i < plans.size(); ++i) parts_.emplace_back(files, i + 1, plans[i]);
+        for (PartRun& part : parts_) {
+            if (part.Start(settings)) continue;
+            std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
+                         part.Number());
+            startFailed_ = true;
+            break;
+        }
     }
 
-    // True while a part runs or another may still start.
+    bool StartFailed() const { return startFailed_; }
+
+    // True while a part runs.
     bool Watching() const {
-        const bool anyRunning = std::any_of(parts_.begin(), parts_.end(),
-                                            [](const PartRun& part) { return part.Running(); });
-        return anyRunning || (started_ < parts_.size() && !failed_ && !interrupted_);
+        return std::any_of(parts_.begin(), parts_.end(),
+                           [](const PartRun& part) { return part.Running(); });
     }
 
-    // Passes the first quit request on to every part; no part starts after it.
+    // Passes the first quit request on to every part.
     void Interrupt() {
         if (interrupted_) return;
         interrupted_ = true;
         for (PartRun& part : parts_) part.Interrupt();
-    }
-
-    // Starts the next part once the one before has loaded, unless a part failed or the run was
-    // interrupted. False when the part could not be started (said on stderr).
-    bool StartNextWhenReady() {
-        if (started_ == parts_.size() || failed_ || interrupted_ || AnyLoading()) return true;
-        PartRun& next = parts_[started_];
-        if (!next.Start(settings_)) {
-            std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
-                         next.Number());
-            return false;
-        }
-        ++started_;
-        return true;
     }
 
     // Reads every part's report; the first part that fails stops the others.
@@ -397,7 +522,7 @@ class PartRuns {
         for (PartRun& part : parts_) {
             if (!part.Running()) continue;
             part.Poll();
-            if (part.GetState() != PartRun::State::Ended) continue;
+            if (part.Running()) continue;
             // Also a part our interrupt reached as it started, before it took the signal for
             // itself: it ended by SIGINT, which counts as 130 as well (ChildInput::Ended).
             const bool stoppedByUs = interrupted_ && part.ExitStatus() == kInterruptedStatus;
@@ -408,16 +533,10 @@ class PartRuns {
         }
     }
 
-    // Stops every part, waits for them and removes their files: a capture given up.
+    // Stops every part and waits for them: a capture given up.
     void Abandon() {
         for (PartRun& part : parts_) part.Interrupt();
         for (PartRun& part : parts_) part.Finish();
-        RemoveFiles();
-    }
-
-    void RemoveFiles() const {
-        for (const PartRun& part : parts_) part.RemoveFiles();
-        RemoveFile(listPath_);
     }
 
     std::int64_t Written() const {
@@ -431,16 +550,9 @@ class PartRuns {
     const std::string& ListPath() const { return listPath_; }
 
   private:
-    bool AnyLoading() const {
-        return std::any_of(parts_.begin(), parts_.end(), [](const PartRun& part) {
-            return part.GetState() == PartRun::State::Loading;
-        });
-    }
-
-    const CaptureSettings& settings_;
     std::string listPath_;
     std::deque<PartRun> parts_;  // not moved once made: each owns a process
-    std::size_t started_ = 0;    // parts start in order: parts_[started_] is the next
+    bool startFailed_ = false;
     bool interrupted_ = false;
     const PartRun* failed_ = nullptr;
 };
@@ -448,17 +560,27 @@ class PartRuns {
 void ReportFailedPart(const PartRuns& runs) {
     const PartRun& failed = *runs.Failed();
     const CapturePlan& plan = failed.Plan();
-    std::fprintf(stderr,
-                 "partyplace: part %zu of %zu of the capture (frames %lld to %lld) failed "
-                 "with status %d; nothing was written. What it said:\n%s\n",
-                 failed.Number(), runs.Parts().size(), static_cast<long long>(plan.firstFrame),
-                 static_cast<long long>(plan.firstFrame + plan.frameCount - 1), failed.ExitStatus(),
-                 failed.Messages().c_str());
+    char what[160];
+    std::snprintf(what, sizeof what, "part %zu of %zu of the capture (frames %lld to %lld) failed",
+                  failed.Number(), runs.Parts().size(), static_cast<long long>(plan.firstFrame),
+                  static_cast<long long>(plan.firstFrame + plan.frameCount - 1));
+    ReportProgramFailure(what, failed.ExitStatus(), failed.Messages());
+}
+
+// Keeps every part a player can read, each as FILE.partK.mp4.
+void KeepParts(const PartRuns& runs, const CaptureFiles& files, int fps) {
+    for (const PartRun& part : runs.Parts()) {
+        const std::string number = std::to_string(part.Number());
+        KeepPlayable(files, {"part " + number, part.VideoPath(), part.Plan().firstFrame},
+                     ".part" + number + ".mp4", fps);
+    }
+    ReportWorkFolderRemoved(files);
 }
 
 // Writes the concat list of the frames kept, which run without a gap from the plan's first:
-// every finished part, and the first one cut short. Returns what the list holds; status -1 when
-// the list could not be written.
+// every finished part, and the first one cut short. The parts are named relative to the list,
+// which lies beside them: the output's own path may hold what a list cannot (a line break).
+// Returns what the list holds; status -1 when the list could not be written (said on stderr).
 EncodedRun WritePartList(const PartRuns& runs, int fps) {
     EncodedRun joined;
     joined.status = runs.Interrupted() ? kInterruptedStatus : 0;
@@ -468,13 +590,18 @@ EncodedRun WritePartList(const PartRuns& runs, int fps) {
         if (part.Written() == 0) break;
         // Its length in frames, given: the file's own length is its last timestamp plus the
         // muxer's rounding and would shift every later part by a fraction of a millisecond.
-        list << "file " << ConcatQuoted(part.VideoPath()) << '\n'
+        list << "file " << ConcatQuoted(std::filesystem::path(part.VideoPath()).filename()) << '\n'
              << "duration " << Seconds(static_cast<double>(part.Written()) / fps) << '\n';
         joined.written += part.Written();
         if (part.Written() < part.Plan().frameCount) break;
     }
     list.close();
-    if (!list) joined.status = -1;
+    if (!list) {
+        std::error_code error(errno, std::generic_category());
+        std::fprintf(stderr, "partyplace: could not write %s: %s\n", runs.ListPath().c_str(),
+                     error.message().c_str());
+        joined.status = -1;
+    }
     return joined;
 }
 
@@ -482,15 +609,16 @@ EncodedRun WritePartList(const PartRuns& runs, int fps) {
 // up to the first part cut short by Ctrl-C) and adds the music.
 int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
                    const CapturePlan& plan, const std::string& music,
-                   const std::vector<CapturePlan>& plans) {
-    PartRuns runs(settings, plans);
+                   const std::vector<CapturePlan>& plans, const CaptureFiles& files) {
+    const int fps = settings.frames.fps;
+    PartRuns runs(settings, files, plans);
+    if (runs.StartFailed()) {
+        runs.Abandon();
+        return 1;
+    }
     ProgressLine progress(plan.frameCount);
     while (runs.Watching()) {
         if (platform::QuitRequested()) runs.Interrupt();
-        if (!runs.StartNextWhenReady()) {
-            runs.Abandon();
-            return 1;
-        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         runs.Poll();
         if (!runs.Failed()) progress.Show(runs.Written());
@@ -498,26 +626,50 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     std::fprintf(stderr, "\n");
     if (runs.Failed()) {
         ReportFailedPart(runs);
-        runs.RemoveFiles();
+        KeepParts(runs, files, fps);
         return 1;
     }
 
-    const EncodedRun joined = WritePartList(runs, settings.frames.fps);
+    const EncodedRun joined = WritePartList(runs, fps);
     if (joined.status < 0) {
-        std::fprintf(stderr, "partyplace: could not write %s\n", runs.ListPath().c_str());
-        runs.RemoveFiles();
+        KeepParts(runs, files, fps);
         return 1;
+    }
+    // With the parts side by side, a later part may have frames when the one before it was cut
+    // short.
+    const std::int64_t dropped = runs.Written() - joined.written;
+    if (dropped > 0) {
+        std::fprintf(stderr,
+                     "capture: interrupted; the %lld frames of later parts, which do not follow "
+                     "on from the frames before them, are not kept\n",
+                     static_cast<long long>(dropped));
     }
     if (joined.written == 0) {
         std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
-        runs.RemoveFiles();
         return kInterruptedStatus;
     }
-    const std::string log = settings.outputPath + ".ffmpeg.log";
-    const int status =
-        FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, log);
-    runs.RemoveFiles();
-    return status;
+    // Without sound, joined into one video when ffmpeg can; otherwise part by part.
+    const auto keepFrames = [&] {
+        const std::string video = files.WorkPath("video.mp4");
+        if (!music.empty()) {
+            std::string output;
+            const int status = platform::RunProgram(
+                MuxCommand(ffmpeg, JoinedInput(runs.ListPath()), "", 0.0, 0.0, video), &output);
+            if (status == 0) {
+                std::error_code ignored;
+                for (const PartRun& part : runs.Parts())
+                    std::filesystem::remove(part.VideoPath(), ignored);
+                KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4", fps);
+                ReportWorkFolderRemoved(files);
+                return;
+            }
+            ReportProgramFailure("ffmpeg could not join the parts without the music either", status,
+                                 output);
+        }
+        KeepParts(runs, files, fps);
+    };
+    return FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, files,
+                         keepFrames);
 }
 
 }  // namespace
@@ -564,23 +716,29 @@ int CaptureVideo(const CaptureSettings& settings) {
         return 1;
     }
     if (settings.partFirstFrame >= 0) {
-        // A part run: the video alone, straight into the file its parent named.
+        // A part run: the video alone, straight into the file its parent named in its work
+        // folder; the parent decides what is kept of it.
+        if (settings.partParentPid > 0) platform::EndWithParent(settings.partParentPid);
         const CapturePlan part{settings.partFirstFrame, settings.partFrameCount};
-        const EncodedRun run = EncodeFrames(settings, ffmpeg, part, settings.outputPath,
-                                            PartEncoderLog(settings.outputPath));
-        return run.status;
+        return EncodeFrames(settings, ffmpeg, part, settings.outputPath).status;
     }
     const CapturePlan plan = PlanCapture(settings);
-    if (plan.frameCount <= 0) {
+    if (settings.toMs <= settings.fromMs) {
         std::fprintf(stderr, "partyplace: --to must lie after --from\n");
         return 2;
     }
-    if (!OutputWritable(settings.outputPath)) return 1;
-    std::string music = Demo.BaseDirectory + kMusicPath;
-    if (!std::filesystem::exists(music)) {
-        Warn("music", kMusicPath, "missing; the video has no sound");
-        music.clear();
+    if (plan.frameCount <= 0) {
+        std::fprintf(stderr,
+                     "partyplace: --from %lld --to %lld holds no frame at --fps %d (one frame "
+                     "every %.1f ms)\n",
+                     static_cast<long long>(settings.fromMs), static_cast<long long>(settings.toMs),
+                     settings.frames.fps, 1000.0 / settings.frames.fps);
+        return 2;
     }
+    if (!OutputFolderWritable(settings.outputPath)) return 1;
+    CaptureFiles files(settings.outputPath);
+    if (!files.Claim() || !OutputFileWritable(settings.outputPath)) return 1;
+    const std::string music = UsableMusic(ffmpeg);
     // --stats measures one process, so it asks for one unless --jobs says otherwise.
     const int jobs =
         settings.jobs > 0 ? settings.jobs
@@ -589,28 +747,6 @@ int CaptureVideo(const CaptureSettings& settings) {
             : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
                                  static_cast<int>(std::thread::hardware_concurrency()));
     const std::vector<CapturePlan> parts = SplitCapture(plan, jobs);
-    if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts);
-
-    const std::string log = settings.outputPath + ".ffmpeg.log";
-    // With music, the frames go into a video beside the output, muxed with it when the run ends.
-    const std::string videoPath =
-        music.empty() ? settings.outputPath : settings.outputPath + ".video.mp4";
-    const EncodedRun run = EncodeFrames(settings, ffmpeg, plan, videoPath, log);
-    if (run.written == 0 || (run.status != 0 && run.status != kInterruptedStatus)) {
-        if (run.status == kInterruptedStatus) {
-            std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
-        }
-        return run.status;
-    }
-    if (music.empty()) {
-        RemoveFile(log);
-        return ReportCapturedFile(settings, run);
-    }
-    const int status =
-        FinishCapture(settings, ffmpeg, plan, VideoInput(videoPath), music, run, log);
-    if (status != 1)
-        RemoveFile(videoPath);
-    else
-        std::fprintf(stderr, "partyplace: the video without sound is %s\n", videoPath.c_str());
-    return status;
+    if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts, files);
+    return CaptureInOneProcess(settings, ffmpeg, plan, music, files);
 }

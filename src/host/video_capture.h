@@ -4,7 +4,8 @@
 // before --from are played but not written, so a part matches the same frames of a full capture.
 // With --jobs N the range is cut into N contiguous parts, each captured by the program run
 // again in a process of its own (a part run); the parts, fresh encodes with the same settings,
-// are joined without re-encoding by ffmpeg's concat demuxer in the music pass.
+// are joined without re-encoding by ffmpeg's concat demuxer in the music pass. Every file made
+// on the way lives in the capture's work folder (host/capture_files.h).
 #pragma once
 
 #include <cstdint>
@@ -19,14 +20,17 @@ struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
     std::int64_t toMs = kDefaultCaptureEndMs;
-    std::string outputPath;      // absolute
-    int crf = 18;                // x264's constant quality; 0 is lossless
-    int jobs = 0;                // processes; 0 chooses (DefaultCaptureJobs)
+    std::string outputPath;  // absolute
+    int crf = 18;            // x264's constant quality; 0 is lossless
+    int jobs = 0;            // processes; 0 chooses (DefaultCaptureJobs)
     // A part run: exactly these frames, the video alone into outputPath, no progress line; the
-    // frames written and the music's start frame go into partStatusPath as they change.
+    // frames written and the music's start frame go into partStatusPath as they change (a file,
+    // or /dev/fd/3, the pipe of the run that started it). It ends with the process partParentPid
+    // (0: with none).
     std::int64_t partFirstFrame = -1;  // -1: not a part run
     std::int64_t partFrameCount = 0;
     std::string partStatusPath;
+    int partParentPid = 0;
 };
 
 // Which frames a capture writes.
@@ -53,6 +57,7 @@ int DefaultCaptureJobs(std::int64_t frameCount, int fps, int cores);
 double MusicOffsetSeconds(std::int64_t musicStartFrame, std::int64_t firstFrame,
                           std::int64_t framesWritten, int fps);
 
-// Returns the process exit status; failures are printed. An output that cannot be written is
-// named before anything is loaded.
+// Returns the process exit status; failures are printed. An output that cannot be written, or
+// that another capture is writing, is named before anything is loaded. The output appears only
+// when complete; a capture that fails keeps the frames it encoded beside it and says where.
 int CaptureVideo(const CaptureSettings& settings);

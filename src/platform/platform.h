@@ -14,7 +14,9 @@
 //   sound.cpp         the music stream
 //   picture_blit.cpp  drawing a bitmap straight onto the window (the loading screen)
 //   mode_dialog.cpp   the modal display-mode chooser
-//   child_input.cpp   helper programs: the video encoder fed through a pipe, then the muxer
+//   child_input.cpp   helper programs: the video encoder fed through a pipe, then the muxer;
+//                     the parts of a capture, which end with the process that started them
+//   output_lock.cpp   a lock file that keeps two captures from writing one video
 // Lifecycle: InitVideo before any window or mode query; OpenAudio before OpenMusic. Everything
 // is released by its Close/Destroy/Quit counterpart, which is safe to call when nothing was made.
 #pragma once
@@ -233,9 +235,13 @@ void FreeMusic(Music* music);  // harmless with null
 // The full path of a program found on PATH; empty when there is none.
 std::string FindProgram(const std::string& name);
 
-// A helper program (the video encoder) fed through its standard input. It runs in its own
-// process group, so a Ctrl-C in the terminal reaches only the show, which then ends the input
-// cleanly. Not copyable; Finish (or destruction) closes the input and waits.
+// A helper program (the video encoder, a part of a capture) fed through its standard input. It
+// runs in its own process group, so a Ctrl-C in the terminal reaches only the show, which then
+// ends the input cleanly. What it writes to stdout and stderr comes back through a pipe and its
+// last lines are kept in memory (Output), never in a file: the disk the program writes to may be
+// the one that filled up. With a status channel it also gets a pipe as file descriptor 3
+// (/dev/fd/3), whose last complete line is kept (StatusLine). Not copyable; Finish (or
+// destruction) closes the input and waits.
 class ChildInput {
   public:
     ChildInput() = default;
@@ -243,27 +249,70 @@ class ChildInput {
     ChildInput(const ChildInput&) = delete;
     ChildInput& operator=(const ChildInput&) = delete;
 
-    // argv[0] is the program's path. stdout and stderr go to logPath (or stay ours when empty).
-    bool Start(const std::vector<std::string>& argv, const std::string& logPath);
+    // argv[0] is the program's path.
+    bool Start(const std::vector<std::string>& argv, bool statusChannel = false);
     // False once the program has stopped reading (it failed or ended).
     bool Write(const void* bytes, std::size_t count);
     // Closes the input and waits; the program's exit status, 128 + the signal's number when a
     // signal ended it (as a shell reports it), or -1 when there was no program to wait for.
     int Finish();
-    // Without waiting: true once the program has ended, with status set as Finish would.
+    // Without waiting: true once the program has ended, with status set as Finish would. Reads
+    // what it wrote so far.
     bool Ended(int& status);
     // Asks the program to stop as a Ctrl-C would (SIGINT); it is in a group of its own, so the
     // terminal's Ctrl-C does not reach it.
     void Interrupt();
+    // The end of what it wrote to stdout and stderr (at most kKeptOutputBytes, from a line's
+    // start), all of it once it has ended.
+    static constexpr std::size_t kKeptOutputBytes = 16384;
+    const std::string& Output() const { return output_; }
+    // The last complete line written on the status channel, without its newline.
+    const std::string& StatusLine() const { return statusLine_; }
+    int ProcessId() const { return pid_; }
 
   private:
+    void ReadPipes(bool waitForMore);
     int pid_ = -1;
     int input_ = -1;
+    int outputPipe_ = -1;
+    int statusPipe_ = -1;
+    std::string output_;
+    std::string statusLine_;
+    std::string statusPartial_;
 };
 
-// Runs a helper program that needs no input to its end; stdout and stderr go to logPath. Its
-// exit status as Finish gives it, or -1 when it could not be started.
-int RunProgram(const std::vector<std::string>& argv, const std::string& logPath);
+// Runs a helper program that needs no input to its end. Its exit status as Finish gives it, or
+// -1 when it could not be started; output (when given) receives the end of what it printed.
+int RunProgram(const std::vector<std::string>& argv, std::string* output = nullptr);
+
+// This process's id.
+int ProcessId();
+// For a process started by another to do part of its work: ends this process (SIGKILL) as soon
+// as the thread that started it ends, and at once when parentPid is no longer its parent (it
+// ended before this call).
+void EndWithParent(int parentPid);
+
+// Keeps a second process from writing the same output: an exclusive lock on a file beside it,
+// which holds the owner's process id. The system drops the lock when the owner ends, however it
+// ends; Release, or destruction, also removes the file. Not copyable.
+class OutputLock {
+  public:
+    OutputLock() = default;
+    ~OutputLock();
+    OutputLock(const OutputLock&) = delete;
+    OutputLock& operator=(const OutputLock&) = delete;
+
+    enum class Outcome { Taken, Held, Failed };
+    // Takes the lock on lockPath, making the file when missing. When Held, holder is the
+    // holder's process id (empty when it has not written it yet); when Failed, the system's
+    // reason.
+    Outcome Take(const std::string& lockPath, std::string& holderOrReason);
+    void Release();
+
+  private:
+    int fd_ = -1;
+    std::string path_;
+};
 
 // ---- loading-screen pictures ----------------------------------------------------------------
 

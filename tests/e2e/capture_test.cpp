@@ -15,32 +15,12 @@
 #include <vector>
 
 #include "demo/show_timeline.h"
+#include "e2e/capture_support.h"
 #include "process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// A program folder with a tone of this length as the music and nothing else; the rest of the
-// show is missing.
-fs::path ToneShow(int seconds = 70) {
-    const fs::path folder = MakeTempFolder("capture");
-    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
-    fs::create_directories(folder / "data/msx");
-    const std::string tone = (folder / "data/msx/msx.mp3").string();
-    EXPECT_EQ(std::system(("ffmpeg -loglevel error -f lavfi -i sine=frequency=440:duration=" +
-                           std::to_string(seconds) + " -ar 44100 -ac 2 -b:a 160k '" + tone + "'")
-                              .c_str()),
-              0);
-    return folder;
-}
-
-int RunCapture(const fs::path& folder, const std::vector<std::string>& args, std::string* log) {
-    ChildProcess show((folder / "partyplace").string(), args, {}, folder);
-    const int status = show.Wait(std::chrono::seconds(300));
-    *log = show.Output();
-    return status;
-}
 
 // What ffmpeg writes to its standard output when it decodes the video with these options.
 std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& options) {
@@ -88,15 +68,6 @@ int FirstDarkFrame(const std::string& video) {
     return -1;
 }
 
-// The names in a folder, sorted.
-std::vector<std::string> FilesIn(const fs::path& folder) {
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder))
-        files.push_back(entry.path().filename().string());
-    std::sort(files.begin(), files.end());
-    return files;
-}
-
 // Per video frame, in order: its time in seconds and whether it is a key frame.
 struct FrameEntry {
     double seconds;
@@ -122,9 +93,7 @@ TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
     // The forged show, 1.5 s across the start of routine 2 at 55 s: the pictures change from
     // frame to frame. Lossless (--crf 0), so that decoded frames are the rendered ones and two
     // captures of the same frames decode to the same bytes, wherever their key frames fall.
-    const fs::path folder = MakeTempFolder("capture_jobs");
-    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
-    fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
+    const fs::path folder = ForgedShow("capture_jobs");
     constexpr int kFps = 30;
     constexpr int kFrames = 45;
     constexpr int kWidth = 160;
@@ -190,29 +159,6 @@ TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
     EXPECT_FALSE(std::equal(reference.begin() + 21 * kFrameBytes,
                             reference.begin() + 22 * kFrameBytes,
                             reference.begin() + 22 * kFrameBytes));
-    fs::remove_all(folder);
-}
-
-TEST(CaptureTest, AFailingPartEndsTheCaptureAndLeavesNothingBehind) {
-    const fs::path folder = ToneShow();
-    // An ffmpeg that refuses to encode the second part and is the real one otherwise.
-    const std::string ffmpeg = CommandOutput("command -v ffmpeg");
-    ASSERT_FALSE(ffmpeg.empty());
-    fs::create_directories(folder / "bin");
-    const fs::path fake = folder / "bin/ffmpeg";
-    std::ofstream(fake) << "#!/bin/sh\ncase \"$*\" in *part2.mp4*) echo 'disk full' >&2; "
-                           "exit 1;; esac\nexec "
-                        << ffmpeg.substr(0, ffmpeg.find('\n')) << " \"$@\"\n";
-    fs::permissions(fake, fs::perms::owner_all);
-    const fs::path out = folder / "videos";
-    ChildProcess show((folder / "partyplace").string(),
-                      {"--capture", (out / "show.mp4").string(), "--to", "3000", "--fps", "30",
-                       "--size", "160x120", "--jobs", "3"},
-                      {"PATH=" + (folder / "bin").string() + ":/usr/bin:/bin"}, folder);
-    EXPECT_EQ(show.Wait(std::chrono::seconds(120)), 1) << show.Output();
-    EXPECT_NE(show.Output().find("part 2 of 3"), std::string::npos) << show.Output();
-    EXPECT_NE(show.Output().find("disk full"), std::string::npos) << show.Output();
-    EXPECT_EQ(FilesIn(out), std::vector<std::string>{}) << "partial files are removed";
     fs::remove_all(folder);
 }
 
@@ -299,9 +245,9 @@ TEST(CaptureTest, InterruptedCaptureStillLeavesAPlayableVideo) {
         ChildProcess show((folder / "partyplace").string(),
                           {"--capture", video, "--fps", "30", "--size", "160x120", "--jobs", jobs},
                           {}, folder);
-        // Wait until frames are being written, then press Ctrl-C.
+        // Wait until frames from the first are being written, then press Ctrl-C.
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (show.Output().find("capture: frame") == std::string::npos &&
+        while (!FirstFramesEncoded(out, jobs != std::string("1")) &&
                std::chrono::steady_clock::now() < end) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/capture_support.h"
 #include "process.h"
 #include "support/private_display.h"
 #include "support/tiny_show.h"
@@ -95,9 +96,9 @@ TEST_P(CaptureSignalTest, KeepsAPlayableFileOfTheFramesWritten) {
     ChildProcess show((folder / "partyplace").string(),
                       {"--capture", video, "--fps", "30", "--size", "160x120", "--jobs", c.jobs},
                       {"DISPLAY="}, folder);
-    // Once frames are being written (with parts: once a part has written some).
+    // Once frames from the first are being encoded.
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-    while (show.Output().find("capture: frame") == std::string::npos && show.Running() &&
+    while (!FirstFramesEncoded(folder / "out", c.jobs != std::string("1")) && show.Running() &&
            std::chrono::steady_clock::now() < end) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
