@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "assets/devil.h"
 #include "assets/jpeg_decode.h"
@@ -101,16 +102,19 @@ std::string PngFault(const std::vector<std::uint8_t>& bytes) {
     }
 }
 
-// The whole file, read as every content file is; nothing when it cannot be opened (DevIL then
-// says why).
-std::vector<std::uint8_t> ReadWholeFile(const char* path) {
+// The whole file, read as every content file is; nothing, with the reason in failure, when it is
+// not a regular file of at most kMostPictureFileBytes that can be read whole.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::string& failure) {
     std::vector<std::uint8_t> bytes;
     platform::File file;
-    if (file.Open(path)) file.ReadToEnd(bytes);
+    if (!file.Open(path, kMostPictureFileBytes) || !file.ReadToEnd(bytes)) {
+        failure = file.Failure();
+        return std::nullopt;
+    }
     return bytes;
 }
 
-// bytes: the whole file at path (none when it could not be read: DevIL says why).
+// bytes: the whole file at path, which DevIL opens once more by its name.
 std::optional<DecodedPicture> DecodeBoundImage(const char* path,
                                                const std::vector<std::uint8_t>& bytes,
                                                PixelLayout layout, std::string& failure) {
@@ -148,7 +152,12 @@ std::optional<DecodedPicture> DecodeBoundImage(const char* path,
         failure = "decoder returned no pixel data";
         return std::nullopt;
     }
-    picture.bytes.assign(data, data + size);
+    try {
+        picture.bytes.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to decode it";
+        return std::nullopt;
+    }
     return picture;
 }
 
@@ -161,8 +170,9 @@ std::string PictureSizeFault(std::uint32_t width, std::uint32_t height) {
 }
 
 std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    if (!StartsLikeJpeg(bytes.data(), bytes.size())) return std::nullopt;
+    std::string failure;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, failure);
+    if (!bytes || !StartsLikeJpeg(bytes->data(), bytes->size())) return std::nullopt;
     return bytes;
 }
 
@@ -170,7 +180,13 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
                                             std::string* failure) {
     // Read once: a JPEG is decoded from these bytes, anything else is checked in them before
     // DevIL reads the file.
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    std::string unread;
+    const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(path, unread);
+    if (!file) {
+        if (failure != nullptr) *failure = unread;
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t>& bytes = *file;
     if (StartsLikeJpeg(bytes.data(), bytes.size())) {
         std::string reason;
         std::optional<DecodedPicture> picture =

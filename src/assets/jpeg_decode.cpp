@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -128,8 +129,13 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* bytes, std::size_t 
         failure = "zero-sized picture";
         return std::nullopt;
     }
-    picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height *
-                         static_cast<std::size_t>(picture.bytesPerPixel));
+    try {
+        picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height *
+                             static_cast<std::size_t>(picture.bytesPerPixel));
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to decode it";
+        return std::nullopt;
+    }
     if (!RunStep(Step::ReadRows, info, decoder.errors, picture.bytes.data(),
                  picture.bytes.size())) {
         failure = JpegFailure(decoder.errors.message);

@@ -17,6 +17,13 @@
 // keeps at least this much on any driver, and content checks hold the files to it.
 constexpr std::uint32_t kPortableNodeDepth = 30;
 
+// The largest scene file read; a larger one is refused as damaged. The whole file is held in
+// memory while it is read, and every face in it is drawn each frame: 16 MiB holds half a million
+// faces with their vertices (some 32 bytes a face), thirty times what the hall draws and twelve
+// times the forge's largest file (the hall, 1.3 MB). What the records can take in memory stays
+// near 17 times the file (a 9-byte node record without keys becomes some 150 bytes of node).
+constexpr std::uint64_t kMostSceneFileBytes = 16ull << 20;
+
 class Scene {
   public:
     Scene() = default;
@@ -36,8 +43,10 @@ class Scene {
     // Reads the file at path (relative to the working directory): nodes with face normals and
     // accumulated rotation keys, materials with their texture names, and the mesh-to-material
     // links. Nodes deeper than depthLimit levels are dropped. No texture is loaded, no GL call
-    // is made. False when the file could not be opened or ended early. With bytesAfterEnd, the
-    // bytes after the last material record are counted into it (0 for a file that ended early).
+    // is made. False, with the scene empty, when the file is not a regular file of at most
+    // kMostSceneFileBytes that can be read, or did not fit in memory; false, keeping what was
+    // read completely, when it ended early. With bytesAfterEnd, the bytes after the last
+    // material record are counted into it (0 for a file that ended early).
     bool Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd = nullptr);
     // Parse with the depth the GL matrix stack can hold, then, for each material, enters
     // "./data/scenes/" below the working directory and loads its texture there, then compiles

@@ -108,7 +108,7 @@ TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
         std::string reason;
     };
     const Case cases[] = {
-        {folder.Path("missing.jpg"), "could not open file"},
+        {folder.Path("missing.jpg"), "missing"},
         {corrupt, "JPEG file damaged: JPEG datastream contains no image"},
         {cut, "JPEG file damaged: Premature end of JPEG file"},
         {empty, "empty or invalid file"},
@@ -280,7 +280,7 @@ TEST_F(PictureFileTest, LoadBitmapOfAMissingOrOddPictureWarnsAndStaysUsable) {
 
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].subsystem, "picture");
-    EXPECT_EQ(warnings[0].reason, "could not open file");
+    EXPECT_EQ(warnings[0].reason, "missing");
     EXPECT_EQ(warnings[1].file, odd);
     EXPECT_EQ(warnings[1].reason, "picture is 3x2, expected 400x200");
 }
