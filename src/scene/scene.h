@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "scene/material.h"
@@ -32,6 +33,10 @@ class Scene {
 
     std::vector<SceneNode> roots;
     std::vector<Material> materials;
+    // One texture per distinct texture name of the materials, in the order they are first
+    // named (a deque: materials keep pointers into it). A picture that a thousand materials
+    // name is decoded and held once.
+    std::deque<Texture> textures;
     // Draw leaves out what cannot reach a pixel (meshes outside the view, the hidden side of
     // closed meshes) and draws near meshes first. Off, it draws every face in the file's
     // order, as a reference to compare with.
@@ -49,9 +54,10 @@ class Scene {
     // material record are counted into it (0 for a file that ended early).
     bool Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd = nullptr);
     // Parse with the depth the GL matrix stack can hold, then, for each material, enters
-    // "./data/scenes/" below the working directory and loads its texture there, then compiles
-    // every mesh. The working directory is left in the scenes folder after a file with
-    // materials; the caller restores its own.
+    // "./data/scenes/" below the working directory and loads its texture there (a name already
+    // loaded for an earlier material is shared, not loaded again), then compiles every mesh.
+    // The working directory is left in the scenes folder after a file with materials; the
+    // caller restores its own.
     void Load(const char* path);
     // Deletes the display lists, then the textures (the reverse of Load), and forgets the file:
     // the scene is empty again.

@@ -186,6 +186,7 @@ void ReadMaterials(BinaryReader& reader, const char* path, std::vector<Material>
 bool Scene::Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd) {
     roots.clear();
     materials.clear();
+    textures.clear();
     if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
     BinaryReader reader;
     if (!reader.Open(path, kMostSceneFileBytes)) {
