@@ -88,10 +88,9 @@ TEST_F(ContentFileTest, SpecialFilesAreRefusedWithoutWaitingInTheWordsOfEveryLoa
         const std::string failure = AnswerWithin(std::chrono::seconds(10), [&c] {
             platform::File file;
             std::vector<std::uint8_t> bytes;
-            if (file.Open(c.path, 1u << 20))
-                return "opened, then read " + std::to_string(file.ReadToEnd(bytes)) + " with " +
-                       std::to_string(bytes.size()) + " bytes";
-            return file.Failure();
+            if (!file.Open(c.path, 1u << 20)) return file.Failure();
+            file.ReadToEnd(bytes);
+            return "opened and read " + std::to_string(bytes.size()) + " bytes";
         });
         EXPECT_EQ(failure, c.failure);
     }
