@@ -4,6 +4,7 @@
 // picture's own pixel layout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ struct DecodedPicture {
 // Why a picture claiming this size is refused before it is decoded (more than 8192 pixels a
 // side), or nothing.
 std::string PictureSizeFault(std::uint32_t width, std::uint32_t height);
+// The reason a picture file of size bytes is refused when its coded data cannot hold the picture
+// its header claims (a small file would otherwise have the whole picture allocated before
+// anything is found wrong): "JPEG file of 200 bytes cannot hold the 8192x8192 picture it claims".
+std::string PictureFileTooSmall(const char* format, std::size_t size, std::uint32_t width,
+                                std::uint32_t height);
 
 // The largest picture file read; a larger one is refused as damaged. The largest picture taken
 // (8192 pixels a side, 4 bytes a pixel) has 256 MiB of pixels, and PNG and JPEG files of real
