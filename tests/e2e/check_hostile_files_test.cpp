@@ -1,9 +1,9 @@
 // Files that are not what they seem, in place of content, as users met them: a FIFO, a sparse
 // file of 40 GB, a link to /dev/zero, a folder, a loop of symbolic links, a route text with a
-// negative count. The real program, without a display, must end within a deadline for each
-// (a FIFO once held --shot for good), --check naming the file with status 1 and --shot naming
-// it in the same words and writing its still with status 0. Without data/ at all, every mode
-// that plays the show says so in one line and fails.
+// negative count, a route folder that is a loop. The real program, without a display, must end
+// within a deadline for each (a FIFO once held --shot for good), --check naming the file with
+// status 1 and --shot naming it in the same words and writing its still with status 0. Without
+// data/ at all, every mode that plays the show says so in one line and fails.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -60,7 +60,7 @@ void Instead(const fs::path& path, const std::function<void(const fs::path&)>& m
 TEST_F(CheckHostileFilesTest, EachIsNamedInTheSameWordsByCheckAndStills) {
     struct Case {
         const char* name;
-        const char* file;  // below data/
+        std::string file;  // below data/; a folder ends with its separator
         std::function<void(const fs::path&)> make;
         const char* words;
         bool readByStills;  // the music is read by --check alone
@@ -86,6 +86,9 @@ TEST_F(CheckHostileFilesTest, EachIsNamedInTheSameWordsByCheckAndStills) {
         {"loop of symbolic links for a picture", "2d/scroll.jpg",
          [](const fs::path& p) { fs::create_symlink(p.filename(), p); }, "a loop of symbolic links",
          true},
+        {"loop of symbolic links for a route folder", "cam_routes/03_zelbra/",
+         [](const fs::path& p) { fs::create_symlink(p.filename(), p); },
+         "route folder is a loop of symbolic links", true},
         {"negative camera count", "cam_routes/06_vexo/cameras_time.cfg",
          [](const fs::path& p) { std::ofstream(p) << "-1\ncam0 0\n"; },
          "camera count -1 is negative", true},
@@ -94,12 +97,15 @@ TEST_F(CheckHostileFilesTest, EachIsNamedInTheSameWordsByCheckAndStills) {
         SCOPED_TRACE(c.name);
         fs::remove_all(folder_ / "data");
         ASSERT_TRUE(tiny_show::WriteData(folder_ / "data"));
-        Instead(folder_ / "data" / c.file, c.make);
-        const std::string named = fs::path(c.file).filename().string() + ": " + c.words;
+        const bool isFolder = c.file.back() == '/';
+        Instead(folder_ / "data" / c.file.substr(0, c.file.size() - isFolder), c.make);
+        // The runs name it by other paths that end alike.
+        const std::string named =
+            c.file.substr(c.file.find_last_of('/', c.file.size() - 2) + 1) + ": " + c.words;
 
         const ProgramRun check = RunProgram({"--check"});
         EXPECT_EQ(check.status, 1) << check.log;
-        EXPECT_NE(check.log.find("data/" + std::string(c.file) + ": " + c.words), std::string::npos)
+        EXPECT_NE(check.log.find("data/" + c.file + ": " + c.words), std::string::npos)
             << check.log;
 
         const fs::path out = folder_ / "out";
