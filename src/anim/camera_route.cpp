@@ -3,9 +3,12 @@
 #include "anim/camera_route.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
-#include <cstdio>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "anim/angles.h"
 #include "anim/vector_keys.h"
@@ -60,20 +63,20 @@ void CameraView::LookAt(const Vec3& target) {
     }
 }
 
-void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
+bool CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
     eyeTrack.Release();
     targetTrack.Release();
     if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
     BinaryReader reader;
-    if (!reader.Open(fileName)) {
-        WarnCamera(fileName, "could not open file");
-        return;
+    if (!reader.Open(fileName, kMostCameraFileBytes)) {
+        WarnCamera(fileName, reader.Failure());
+        return false;
     }
     bool complete = ReadVectorKeys(reader, eyeTrack, VectorKeyKind::Position);
     if (complete) {
         reader.ReadU16();  // a field the show has no use for
-        complete = !reader.RanShort() &&
-                   ReadVectorKeys(reader, targetTrack, VectorKeyKind::Position);
+        complete =
+            !reader.RanShort() && ReadVectorKeys(reader, targetTrack, VectorKeyKind::Position);
     }
     if (!complete) {
         WarnCamera(fileName, "file ends early; keys read so far are kept");
@@ -81,6 +84,7 @@ void CameraPath::LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd) {
         *bytesAfterEnd = reader.CountRemainingBytes();
     }
     reader.Close();
+    return true;
 }
 
 void CameraPath::Update(float sceneMs) {
@@ -103,34 +107,89 @@ std::int32_t CameraSet::CameraAt(float sceneMs) const {
     return -1;
 }
 
+namespace {
+
+// The route text as fscanf's "%u" and "%s" read it: blanks separate words, and a number is read
+// from the start of a word, after an optional sign, up to its first byte that is not a digit.
+class RouteText {
+  public:
+    explicit RouteText(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+
+    struct Number {
+        bool found = false;       // the word starts with a sign or digit and has a digit
+        bool negative = false;    // a minus sign before a value other than 0
+        std::uint64_t value = 0;  // saturated at the largest 64-bit value
+    };
+
+    Number ReadNumber() {
+        SkipBlanks();
+        Number number;
+        std::size_t at = at_;
+        bool minus = false;
+        if (at < bytes_.size() && (bytes_[at] == '+' || bytes_[at] == '-')) {
+            minus = bytes_[at] == '-';
+            ++at;
+        }
+        for (; at < bytes_.size() && std::isdigit(bytes_[at]); ++at) {
+            const std::uint64_t digit = bytes_[at] - '0';
+            number.value =
+                number.value > (UINT64_MAX - digit) / 10 ? UINT64_MAX : number.value * 10 + digit;
+            number.found = true;
+        }
+        if (number.found) at_ = at;
+        number.negative = minus && number.value > 0;
+        return number;
+    }
+
+    // Skips one word (a label); false when the text has none left.
+    bool SkipWord() {
+        SkipBlanks();
+        const std::size_t start = at_;
+        while (at_ < bytes_.size() && !std::isspace(bytes_[at_])) ++at_;
+        return at_ > start;
+    }
+
+  private:
+    void SkipBlanks() {
+        while (at_ < bytes_.size() && std::isspace(bytes_[at_])) ++at_;
+    }
+
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
 std::vector<std::uint32_t> ReadCameraTimes(const char* fileName) {
     std::vector<std::uint32_t> startTimes;
-    std::FILE* file = std::fopen(fileName, "r");
-    if (file == nullptr) {
-        WarnCamera(fileName, "could not open file");
+    platform::File file;
+    std::vector<std::uint8_t> bytes;
+    if (!file.Open(fileName, kMostRouteTextBytes) || !file.ReadToEnd(bytes)) {
+        WarnCamera(fileName, file.Failure());
         return startTimes;
     }
-    // The text is a few dozen bytes: a buffer of ours on the stack instead of stdio's 4 KB one
-    // from the heap. Every way out below closes the file before the buffer goes.
-    char buffer[256];
-    std::setvbuf(file, buffer, _IOFBF, sizeof buffer);
-    unsigned declared = 0;
-    if (std::fscanf(file, "%u", &declared) != 1) {
+    RouteText text(std::move(bytes));
+    const RouteText::Number declared = text.ReadNumber();
+    if (!declared.found) {
         WarnCamera(fileName, "no camera count at the start");
-        std::fclose(file);
+        return startTimes;
+    }
+    if (declared.negative) {
+        WarnCamera(fileName, "camera count -" + std::to_string(declared.value) + " is negative");
         return startTimes;
     }
     // Entries are kept as they are read, so a huge count costs nothing up front.
-    for (unsigned i = 0; i < declared; ++i) {
-        unsigned startTime = 0;
-        if (std::fscanf(file, "%*s %u", &startTime) != 1) {
-            WarnCamera(fileName, "declares " + std::to_string(declared) + " cameras but holds " +
-                                     std::to_string(i));
+    for (std::uint64_t i = 0; i < declared.value; ++i) {
+        RouteText::Number startTime;
+        if (text.SkipWord()) startTime = text.ReadNumber();
+        if (!startTime.found || startTime.negative) {
+            WarnCamera(fileName, "declares " + std::to_string(declared.value) +
+                                     " cameras but holds " + std::to_string(i));
             break;
         }
-        startTimes.push_back(startTime);
+        startTimes.push_back(
+            static_cast<std::uint32_t>(std::min<std::uint64_t>(startTime.value, UINT32_MAX)));
     }
-    std::fclose(file);
     return startTimes;
 }
 

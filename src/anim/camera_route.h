@@ -14,6 +14,16 @@
 #include "anim/key_track.h"
 #include "anim/vec3.h"
 
+// The largest camera file read: the most its format holds, two tracks of 65535 keys of 16 bytes
+// (a 32-bit time and three floats) with a 16-bit count each and the 16-bit field between them.
+// A larger file can only be damaged, and is refused.
+constexpr std::uint64_t kMostCameraFileBytes = 2 + 65535 * 16 + 2 + 2 + 65535 * 16;
+// The largest route text read. A camera starts on a whole millisecond, so a route shows at most
+// one camera per millisecond of its routine; one for every millisecond of the longest routine
+// (52 s), each with a label of a few characters, fits in 1 MiB (the forge writes some 60 bytes).
+// A larger file is refused as damaged.
+constexpr std::uint64_t kMostRouteTextBytes = 1u << 20;
+
 class CameraView {
   public:
     Vec3 eye;
@@ -36,7 +46,9 @@ class CameraPath : public CameraView {
 
     // Reads one camera file: eye keys, an ignored 16-bit field, target keys. With bytesAfterEnd,
     // the bytes after the last target key are counted into it (0 for a file that ended early).
-    void LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd = nullptr);
+    // False, after its warning, when the file could not be read at all: missing, not a regular
+    // file, or larger than kMostCameraFileBytes; the tracks are then empty.
+    bool LoadFile(const char* fileName, std::uint64_t* bytesAfterEnd = nullptr);
     // Evaluates both tracks at sceneMs (truncated) and looks at the target. A track without
     // keys leaves its value alone: no eye keys keeps eye, no target keys keeps yaw and pitch.
     void Update(float sceneMs);
@@ -61,8 +73,9 @@ class CameraSet {
 
 // The start times in a route's text file: a count, then per camera a label (skipped) and a
 // start time, all separated by blanks or line ends. Reads at most the declared count of entries;
-// a file that cannot be opened, has no count or holds fewer entries is named in one warning, and
-// the entries read are returned.
+// a file that cannot be read (missing, not a regular file, larger than kMostRouteTextBytes), has
+// no count or a negative one, or holds fewer entries is named in one warning, and the entries
+// read are returned.
 std::vector<std::uint32_t> ReadCameraTimes(const char* fileName);
 // The file of camera index: "cam<index>.sgc", decimal without leading zeros.
 std::string CameraFileName(std::uint32_t index);

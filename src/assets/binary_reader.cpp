@@ -4,15 +4,17 @@
 
 #include <cstring>
 
-bool BinaryReader::Open(const char* path) {
+bool BinaryReader::Open(const char* path, std::uint64_t maxBytes) {
     Close();
-    if (!file_.Open(path)) {
-        ranShort_ = true;
+    ranShort_ = true;
+    if (!file_.Open(path, maxBytes)) return false;
+    // A file that could not be read whole (a read error, a file that grew past maxBytes while it
+    // was read, or one that did not fit in memory) is refused with the reason, as one that
+    // could not be opened.
+    if (!file_.ReadToEnd(bytes_)) {
+        Close();
         return false;
     }
-    // A read error part way leaves the bytes read before it: reads past them come up short, as
-    // they did when each value was read from the file on its own.
-    file_.ReadToEnd(bytes_);
     ranShort_ = false;
     return true;
 }

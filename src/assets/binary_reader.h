@@ -1,7 +1,9 @@
 // Sequential little-endian reader of one binary content file (scene files, camera files).
 // Lifecycle: Open, any sequence of typed reads from the start of the file, Close (or destruction).
 // Open reads the whole file into memory at once (a scene of a megabyte would otherwise cost a
-// system call per value); any number of readers may read the same path at once. It offers no
+// system call per value), up to a size the caller chooses for the kind of file, and refuses
+// anything that is not a regular file; any number of readers may read the same path at once. It
+// offers no
 // positioning. A read that runs past the end of the file (or happens with no file open) yields
 // the bytes that were there followed by zero bytes, and the reader remembers it: RanShort()
 // lets a loader stop cleanly on a truncated file.
@@ -9,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -19,9 +22,12 @@ class BinaryReader {
     BinaryReader(const BinaryReader&) = delete;
     BinaryReader& operator=(const BinaryReader&) = delete;
 
-    // Closes any open file first; false when the file is missing or cannot be read.
-    // A successful open clears RanShort().
-    bool Open(const char* path);
+    // Closes any open file first; false when the file is missing, not a regular file, larger than
+    // maxBytes or cannot be read, with the reason in Failure(). A successful open clears
+    // RanShort().
+    bool Open(const char* path, std::uint64_t maxBytes);
+    // Why the last Open failed, in the words of a content warning (platform::File::Failure).
+    const std::string& Failure() const { return file_.Failure(); }
     // Releases the file and the memory holding its bytes; false when nothing was open.
     bool Close();
 

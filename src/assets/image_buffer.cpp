@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "assets/devil.h"
 #include "assets/jpeg_decode.h"
@@ -71,9 +72,40 @@ constexpr std::uint32_t kLongestSide = 8192;
 constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 constexpr const char* kPngCut = "PNG file ends inside a chunk or before its end chunk (cut short?)";
 
+// Deflate codes at most 258 bytes in two bits, so compressed data holds at most 1032 times its
+// own size.
+constexpr std::uint64_t kMostDeflateRatio = 1032;
+
+// The filtered rows a PNG picture of this header compresses (a byte of filter type in front of
+// each row), without interlacing, which only adds bytes; 0 for a colour type that is no PNG's.
+std::uint64_t PngRowBytes(std::uint32_t width, std::uint32_t height, std::uint8_t bitDepth,
+                          std::uint8_t colourType) {
+    int channels = 0;
+    switch (colourType) {
+        case 0:  // grey
+        case 3:  // palette indexes
+            channels = 1;
+            break;
+        case 4:  // grey and alpha
+            channels = 2;
+            break;
+        case 2:  // RGB
+            channels = 3;
+            break;
+        case 6:  // RGBA
+            channels = 4;
+            break;
+        default:
+            return 0;
+    }
+    const std::uint64_t rowBits = std::uint64_t{width} * channels * bitDepth;
+    return std::uint64_t{height} * (1 + (rowBits + 7) / 8);
+}
+
 // Why a PNG file must not reach DevIL, or nothing: chunks that do not all lie whole inside it up
 // to IEND (DevIL's PNG reader ignores short reads, so libpng goes on reading stale bytes and,
-// with a file cut inside its first chunks, never returns), or a size beyond kLongestSide.
+// with a file cut inside its first chunks, never returns), a size beyond kLongestSide, or a size
+// that its compressed data cannot hold (DevIL allocates the whole picture before it reads it).
 // bytes: the whole file.
 std::string PngFault(const std::vector<std::uint8_t>& bytes) {
     const std::size_t size = bytes.size();
@@ -81,6 +113,10 @@ std::string PngFault(const std::vector<std::uint8_t>& bytes) {
         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) != 0) {
         return {};  // not a PNG: DevIL's own checks apply
     }
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::uint64_t rowBytes = 0;
+    std::uint64_t compressed = 0;  // in IDAT chunks
     for (std::size_t at = sizeof kPngSignature;;) {
         // A big-endian length, then the chunk type; then the data and the CRC.
         if (size - at < 8) return kPngCut;
@@ -90,27 +126,41 @@ std::string PngFault(const std::vector<std::uint8_t>& bytes) {
         at += 8;
         if (std::memcmp(head + 4, "IHDR", 4) == 0 && length >= 8) {
             if (size - at < 8) return kPngCut;  // width, then height
-            const std::string fault =
-                PictureSizeFault(BigEndian(head + 8, 4), BigEndian(head + 12, 4));
+            width = BigEndian(head + 8, 4);
+            height = BigEndian(head + 12, 4);
+            const std::string fault = PictureSizeFault(width, height);
             if (!fault.empty()) return fault;
+            // Then the bit depth and the colour type.
+            if (length >= 10 && size - at >= 10) {
+                rowBytes = PngRowBytes(width, height, head[16], head[17]);
+            }
         }
+        if (std::memcmp(head + 4, "IDAT", 4) == 0) compressed += length;
         const std::size_t rest = static_cast<std::size_t>(length) + 4;
         if (size - at < rest) return kPngCut;
         at += rest;
-        if (std::memcmp(head + 4, "IEND", 4) == 0) return {};
+        if (std::memcmp(head + 4, "IEND", 4) == 0) {
+            if (compressed * kMostDeflateRatio < rowBytes) {
+                return PictureFileTooSmall("PNG", size, width, height);
+            }
+            return {};
+        }
     }
 }
 
-// The whole file, read as every content file is; nothing when it cannot be opened (DevIL then
-// says why).
-std::vector<std::uint8_t> ReadWholeFile(const char* path) {
+// The whole file, read as every content file is; nothing, with the reason in failure, when it is
+// not a regular file of at most kMostPictureFileBytes that can be read whole.
+std::optional<std::vector<std::uint8_t>> ReadWholeFile(const char* path, std::string& failure) {
     std::vector<std::uint8_t> bytes;
     platform::File file;
-    if (file.Open(path)) file.ReadToEnd(bytes);
+    if (!file.Open(path, kMostPictureFileBytes) || !file.ReadToEnd(bytes)) {
+        failure = file.Failure();
+        return std::nullopt;
+    }
     return bytes;
 }
 
-// bytes: the whole file at path (none when it could not be read: DevIL says why).
+// bytes: the whole file at path, which DevIL opens once more by its name.
 std::optional<DecodedPicture> DecodeBoundImage(const char* path,
                                                const std::vector<std::uint8_t>& bytes,
                                                PixelLayout layout, std::string& failure) {
@@ -148,7 +198,12 @@ std::optional<DecodedPicture> DecodeBoundImage(const char* path,
         failure = "decoder returned no pixel data";
         return std::nullopt;
     }
-    picture.bytes.assign(data, data + size);
+    try {
+        picture.bytes.assign(data, data + size);
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to decode it";
+        return std::nullopt;
+    }
     return picture;
 }
 
@@ -160,9 +215,16 @@ std::string PictureSizeFault(std::uint32_t width, std::uint32_t height) {
            ", more than " + std::to_string(kLongestSide) + " pixels a side";
 }
 
+std::string PictureFileTooSmall(const char* format, std::size_t size, std::uint32_t width,
+                                std::uint32_t height) {
+    return std::string(format) + " file of " + std::to_string(size) + " bytes cannot hold the " +
+           std::to_string(width) + "x" + std::to_string(height) + " picture it claims";
+}
+
 std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path) {
-    std::vector<std::uint8_t> bytes = ReadWholeFile(path);
-    if (!StartsLikeJpeg(bytes.data(), bytes.size())) return std::nullopt;
+    std::string failure;
+    std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(path, failure);
+    if (!bytes || !StartsLikeJpeg(bytes->data(), bytes->size())) return std::nullopt;
     return bytes;
 }
 
@@ -170,7 +232,13 @@ std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout
                                             std::string* failure) {
     // Read once: a JPEG is decoded from these bytes, anything else is checked in them before
     // DevIL reads the file.
-    const std::vector<std::uint8_t> bytes = ReadWholeFile(path);
+    std::string unread;
+    const std::optional<std::vector<std::uint8_t>> file = ReadWholeFile(path, unread);
+    if (!file) {
+        if (failure != nullptr) *failure = unread;
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t>& bytes = *file;
     if (StartsLikeJpeg(bytes.data(), bytes.size())) {
         std::string reason;
         std::optional<DecodedPicture> picture =

@@ -1,8 +1,10 @@
 // Raw pixel buffers: in-place row flip and red/blue swap, and decoding a picture file (JPEG with
-// libjpeg, the rest with DevIL) into a buffer of our own. The mode dialog and the loading screen turn pictures into bottom-up
-// BGR bitmaps with LoadBitmap; Texture::Load decodes with the picture's own pixel layout.
+// libjpeg, the rest with DevIL) into a buffer of our own. The mode dialog and the loading screen
+// turn pictures into bottom-up BGR bitmaps with LoadBitmap; Texture::Load decodes with the
+// picture's own pixel layout.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -31,10 +33,23 @@ struct DecodedPicture {
 // Why a picture claiming this size is refused before it is decoded (more than 8192 pixels a
 // side), or nothing.
 std::string PictureSizeFault(std::uint32_t width, std::uint32_t height);
+// The reason a picture file of size bytes is refused when its coded data cannot hold the picture
+// its header claims (a small file would otherwise have the whole picture allocated before
+// anything is found wrong): "JPEG file of 200 bytes cannot hold the 8192x8192 picture it claims".
+std::string PictureFileTooSmall(const char* format, std::size_t size, std::uint32_t width,
+                                std::uint32_t height);
+
+// The largest picture file read; a larger one is refused as damaged. The largest picture taken
+// (8192 pixels a side, 4 bytes a pixel) has 256 MiB of pixels, and PNG and JPEG files of real
+// pictures are smaller than their pixels, so twice that leaves room for any encoder's overhead.
+// The forge's largest picture file has 280 KB.
+constexpr std::uint64_t kMostPictureFileBytes = 512ull << 20;
 
 // Decodes a JPEG or PNG file (any format DevIL reads). Pictures that are paletted, 16-bit or in
 // BGR order are converted to 8-bit channels of the layout asked for. Nothing on failure, with a
-// short reason in *failure when given ("could not open file", "zero-sized picture", ...).
+// short reason in *failure when given ("missing", "not a regular file (a folder)", "zero-sized
+// picture", ...): a path that is not a regular file of at most kMostPictureFileBytes is refused
+// before any decoder sees it.
 std::optional<DecodedPicture> DecodePicture(const char* path, PixelLayout layout = PixelLayout::Rgb,
                                             std::string* failure = nullptr);
 
@@ -44,7 +59,7 @@ std::optional<DecodedPicture> DecodeTexturePicture(const char* path,
                                                    std::string* failure = nullptr);
 
 // The whole file when it holds a JPEG picture, whatever its name; nothing for any other file,
-// missing ones included.
+// missing ones and those DecodePicture refuses unread included.
 std::optional<std::vector<std::uint8_t>> ReadJpegFile(const char* path);
 
 // DecodeTexturePicture for a JPEG file already read into memory.

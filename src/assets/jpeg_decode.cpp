@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -113,6 +114,15 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* bytes, std::size_t 
     }
     failure = PictureSizeFault(info.image_width, info.image_height);
     if (!failure.empty()) return std::nullopt;
+    // Huffman coding spends at least one bit on every 8x8 block of the component at full
+    // resolution (its DC coefficient), so a file smaller than that cannot hold the picture;
+    // arithmetic coding has no such floor.
+    const std::uint64_t blocks =
+        ((std::uint64_t{info.image_width} + 7) / 8) * ((std::uint64_t{info.image_height} + 7) / 8);
+    if (!info.arith_code && blocks > std::uint64_t{size} * 8) {
+        failure = PictureFileTooSmall("JPEG", size, info.image_width, info.image_height);
+        return std::nullopt;
+    }
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
         failure = "picture format not supported (CMYK JPEG)";
         return std::nullopt;
@@ -128,8 +138,13 @@ std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* bytes, std::size_t 
         failure = "zero-sized picture";
         return std::nullopt;
     }
-    picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height *
-                         static_cast<std::size_t>(picture.bytesPerPixel));
+    try {
+        picture.bytes.resize(static_cast<std::size_t>(picture.width) * picture.height *
+                             static_cast<std::size_t>(picture.bytesPerPixel));
+    } catch (const std::bad_alloc&) {
+        failure = "not enough memory to decode it";
+        return std::nullopt;
+    }
     if (!RunStep(Step::ReadRows, info, decoder.errors, picture.bytes.data(),
                  picture.bytes.size())) {
         failure = JpegFailure(decoder.errors.message);

@@ -17,7 +17,7 @@ bool StartsLikeJpeg(const std::uint8_t* bytes, std::size_t size);
 
 // Decodes a whole JPEG file held in memory, top row first, in the layout asked for (Own: grey
 // pictures keep one byte per pixel, colour ones three). Nothing, with a short reason in failure,
-// for a file that is damaged anywhere, even after its last row, or whose size PictureSizeFault
-// refuses.
+// for a file that is damaged anywhere, even after its last row, whose size PictureSizeFault
+// refuses, or that is too small to hold the picture it claims.
 std::optional<DecodedPicture> DecodeJpeg(const std::uint8_t* bytes, std::size_t size,
                                          PixelLayout layout, std::string& failure);

@@ -7,6 +7,11 @@
 #include <cstdint>
 #include <string>
 
+// The largest music file --check reads. The show plays its music once, and what it can use lasts
+// its 306 s: 12 MB at MP3's highest bit rate (320 kbit/s). 128 MiB, ten times that and nearly
+// an hour at that rate, is room for any encoding; the forge's music file has 6.3 MB.
+constexpr std::uint64_t kMostMusicFileBytes = 128ull << 20;
+
 struct Mp3Scan {
     std::uint32_t frameCount = 0;
     std::string fault;  // empty when the file is whole MPEG audio Layer III frames

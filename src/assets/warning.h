@@ -1,5 +1,5 @@
 // One-line warnings about content, tagged by subsystem and naming the file:
-//   warning: texture: data/2d/scroll.jpg: could not open file
+//   warning: texture: data/2d/scroll.jpg: missing
 // They go to stderr unless a sink is installed (tests and --check collect them instead).
 #pragma once
 

@@ -114,7 +114,10 @@ void LoadContent(const ContentLoadHooks& hooks) {
         if (platform::SetWorkingDirectory(source.folder)) {
             source.cameras->Load("cameras_time.cfg");
         } else {
-            Warn("camera", source.folder, "route folder is missing");
+            // In the words of --check: "missing", "a file", "a loop of symbolic links", ...
+            const std::string fault = platform::FolderFault(source.folder.c_str());
+            Warn("camera", source.folder,
+                 "route folder is " + (fault.empty() ? "not accessible" : fault));
         }
     }
     times.cameraRoutesMs = lap();

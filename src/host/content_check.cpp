@@ -2,10 +2,10 @@
 // content lists LoadContent reads, demo/content.h) walked with the GL-free halves of the loaders.
 #include "host/content_check.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "anim/camera_route.h"
@@ -17,23 +17,49 @@
 #include "demo/demo_state.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
+#include "platform/platform.h"
 #include "scene/scene.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+constexpr const char* kContentFolder = "data";
 constexpr const char* kScenesFolder = "data/scenes/";
 
 // A path as the user reads it: normalised, and relative to the program's folder (the working
 // directory during the check) when it lies inside it.
 std::string Shown(const std::string& path) {
     fs::path shown = fs::path(path).lexically_normal();
-    if (shown.is_absolute()) {
-        const fs::path relative = shown.lexically_relative(fs::current_path());
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    if (shown.is_absolute() && !error) {
+        const fs::path relative = shown.lexically_relative(here);
         if (!relative.empty() && *relative.begin() != "..") shown = relative;
     }
     return shown.string();
+}
+
+// "folder is missing", "folder is a loop of symbolic links", ...; empty for a folder.
+std::string FolderProblem(const std::string& path) {
+    const std::string fault = platform::FolderFault(path.c_str());
+    return fault.empty() ? fault : "folder is " + fault;
+}
+
+// How many of the scene's materials no mesh names: they are never drawn.
+std::size_t UnnamedMaterials(const Scene& scene) {
+    std::vector<bool> named(scene.materials.size(), false);
+    std::vector<const SceneNode*> pending;
+    for (const SceneNode& root : scene.roots) pending.push_back(&root);
+    while (!pending.empty()) {
+        const SceneNode* node = pending.back();
+        pending.pop_back();
+        const Mesh* mesh = node->mesh();
+        if (mesh != nullptr && mesh->materialIndex < named.size())
+            named[mesh->materialIndex] = true;
+        for (const SceneNode& child : node->children) pending.push_back(&child);
+    }
+    return static_cast<std::size_t>(std::count(named.begin(), named.end(), false));
 }
 
 std::string PixelText(int bytesPerPixel) {
@@ -57,21 +83,13 @@ class ContentChecker {
         report.problems.push_back(ContentProblem{subsystem, Shown(file), reason});
     }
 
-    // Counts the file; false, after naming the problem, when it is not a readable file.
+    // Counts the file; false, after naming the problem in the words the show's loaders use,
+    // when it is not a regular file that can be opened. How large it may be is up to its reader.
     bool Present(const std::string& subsystem, const std::string& path) {
         ++report.fileCount;
-        std::error_code error;
-        const fs::file_status status = fs::status(path, error);
-        if (!fs::exists(status)) {
-            Problem(subsystem, path, "missing");
-            return false;
-        }
-        if (!fs::is_regular_file(status)) {
-            Problem(subsystem, path, "not a regular file");
-            return false;
-        }
-        if (!std::ifstream(path, std::ios::binary)) {
-            Problem(subsystem, path, "cannot be read");
+        platform::File file;
+        if (!file.Open(path.c_str(), UINT64_MAX)) {
+            Problem(subsystem, path, file.Failure());
             return false;
         }
         return true;
@@ -102,9 +120,12 @@ class ContentChecker {
 
     void Music(const char* path) {
         if (!Present("music", path)) return;
-        std::ifstream in(path, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                              std::istreambuf_iterator<char>()};
+        platform::File file;
+        std::vector<std::uint8_t> bytes;
+        if (!file.Open(path, kMostMusicFileBytes) || !file.ReadToEnd(bytes)) {
+            Problem("music", path, file.Failure());
+            return;
+        }
         if (bytes.empty()) {
             Problem("music", path, "file is empty");
             return;
@@ -115,10 +136,11 @@ class ContentChecker {
 
     void Sequence(const SequenceSource& source) {
         const fs::path folder = fs::path(source.prefix).parent_path();
-        if (!fs::is_directory(folder)) {
+        const std::string problem = FolderProblem(folder.string());
+        if (!problem.empty()) {
             report.fileCount += source.frameCount;
             Problem("sequence", folder.string() + "/",
-                    "folder is missing (" + std::to_string(source.frameCount) + " frames)");
+                    problem + " (" + std::to_string(source.frameCount) + " frames)");
             return;
         }
         for (int k = 0; k < source.frameCount; ++k) {
@@ -133,12 +155,19 @@ class ContentChecker {
         if (!Present("scene", path)) return;
         Scene scene;
         std::uint64_t bytesAfterEnd = 0;
-        // Parse names what it finds itself: a short file, indices out of range, deep nesting,
-        // texture names that are not plain file names.
-        scene.Parse(path.c_str(), kPortableNodeDepth, &bytesAfterEnd);
+        // Parse names what it finds itself: a file too large, a short file, indices out of
+        // range, deep nesting, texture names that are not plain file names.
+        const bool complete = scene.Parse(path.c_str(), kPortableNodeDepth, &bytesAfterEnd);
         if (bytesAfterEnd > 0) {
             Problem("scene", path,
                     std::to_string(bytesAfterEnd) + " bytes after the last material record");
+        }
+        const std::size_t unnamed = complete ? UnnamedMaterials(scene) : 0;
+        if (unnamed > 0) {
+            // The show loads their pictures all the same.
+            Problem("scene", path,
+                    std::to_string(unnamed) + " of its " + std::to_string(scene.materials.size()) +
+                        " materials are named by no mesh and never drawn");
         }
         for (std::size_t i = 0; i < scene.materials.size(); ++i) {
             const Material& material = scene.materials[i];
@@ -160,9 +189,10 @@ class ContentChecker {
 
     void Route(const std::string& folder) {
         const std::string cfg = folder + "cameras_time.cfg";
-        if (!fs::is_directory(folder)) {
+        const std::string problem = FolderProblem(folder);
+        if (!problem.empty()) {
             ++report.fileCount;
-            Problem("camera", folder, "route folder is missing");
+            Problem("camera", folder, "route " + problem);
             return;
         }
         if (!Present("camera", cfg)) return;
@@ -178,7 +208,7 @@ class ContentChecker {
             if (!Present("camera", file)) continue;
             CameraPath camera;
             std::uint64_t bytesAfterEnd = 0;
-            camera.LoadFile(file.c_str(), &bytesAfterEnd);
+            if (!camera.LoadFile(file.c_str(), &bytesAfterEnd)) continue;  // named why
             if (bytesAfterEnd > 0) {
                 Problem("camera", file,
                         std::to_string(bytesAfterEnd) + " bytes after the last target key");
@@ -196,13 +226,27 @@ class ContentChecker {
 
 }  // namespace
 
+std::string ContentFolderFault() {
+    const std::string problem = FolderProblem(kContentFolder);
+    return problem == "folder is missing" ? problem + " beside the program" : problem;
+}
+
+bool ContentFolderUsable() {
+    const std::string fault = ContentFolderFault();
+    if (fault.empty()) return true;
+    std::fprintf(stderr, "partyplace: %s%s/: %s; there is nothing to show\n",
+                 Demo.BaseDirectory.c_str(), kContentFolder, fault.c_str());
+    return false;
+}
+
 ContentCheckReport CheckContent() {
     ContentChecker check;
     const WarningSink previous = SetWarningSink(
         [&check](const Warning& w) { check.Problem(w.subsystem, w.file, w.reason); });
 
-    if (!fs::is_directory("data")) {
-        check.Problem("content", "data/", "folder is missing beside the program");
+    const std::string folderFault = ContentFolderFault();
+    if (!folderFault.empty()) {
+        check.Problem("content", std::string(kContentFolder) + "/", folderFault);
         SetWarningSink(previous);
         return check.report;
     }

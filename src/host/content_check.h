@@ -19,6 +19,14 @@ struct ContentCheckReport {
     std::vector<ContentProblem> problems;
 };
 
+// Why the content folder, data/ below the working directory, cannot be used ("folder is missing
+// beside the program", "folder is a loop of symbolic links", ...); empty when it is a folder.
+std::string ContentFolderFault();
+// For every mode that plays the show (a show without its content is a failure, not a show):
+// true when data/ is a folder; otherwise false, after one line on stderr that names the folder
+// by its full path and says what is wrong with it.
+bool ContentFolderUsable();
+
 // Looks at everything below the working directory. Content warnings raised meanwhile become
 // problems of the report instead of lines on stderr.
 ContentCheckReport CheckContent();

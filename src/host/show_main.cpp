@@ -175,6 +175,8 @@ int ShowMain(const Options& options) {
     platform::WatchQuitSignals();
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
+    // Every other mode plays the show, which is nothing without its content.
+    if (!ContentFolderUsable()) return 1;
     if (options.bench) return RunBench(OffscreenFrames(options, 1024, 768));
     if (!options.shotTimesMs.empty()) {
         return WriteStills(OffscreenFrames(options, 1024, 768), options.shotTimesMs,

@@ -39,8 +39,10 @@ std::string WorkingDirectory();
 
 // ---- files ----------------------------------------------------------------------------------
 
-// A read-only file, open until Close. Any number of Files, in this process or others, may read
-// the same path at once. Not copyable; closes on destruction.
+// A read-only regular file, open until Close. Any number of Files, in this process or others, may
+// read the same path at once. Open never waits and reads nothing before it knows the file is
+// regular: a FIFO would hold a plain open or read for good, a device such as /dev/zero never
+// ends, and a folder has no bytes to give. Not copyable; closes on destruction.
 class File {
   public:
     File() = default;
@@ -48,17 +50,31 @@ class File {
     File(const File&) = delete;
     File& operator=(const File&) = delete;
 
-    bool Open(const char* path);  // closes any open file first
-    bool Close();                 // false when nothing was open
+    // Closes any open file first. False when path is not a regular file of at most maxBytes
+    // bytes that can be opened for reading; Failure() then says why.
+    bool Open(const char* path, std::uint64_t maxBytes);
+    bool Close();  // false when nothing was open
     bool IsOpen() const { return fd_ >= 0; }
     // Reads from the current position to the end of the file into bytes, which it replaces (a
     // file of the size it had when opened takes one read() for all its bytes). False when
-    // nothing is open or the system reports an error; bytes then holds what was read before it.
+    // nothing is open, the system reports an error, memory runs out, or the file has grown past
+    // the maxBytes of Open; bytes then holds what was read before it, and Failure() says why.
     bool ReadToEnd(std::vector<std::uint8_t>& bytes);
+    // Why the last Open or ReadToEnd failed, in the words of a content warning: "missing",
+    // "not a regular file (a folder)", "a loop of symbolic links", "too large: ...",
+    // "cannot be opened: <the system's reason>"; empty after a success.
+    const std::string& Failure() const { return failure_; }
 
   private:
     int fd_ = -1;
+    std::uint64_t maxBytes_ = 0;
+    std::string failure_;
 };
+
+// Why path is no folder, in words that follow "folder is" and match File::Failure's: "missing",
+// "a file", "a named pipe", "a loop of symbolic links", "not accessible (<the system's
+// reason>)", ...; empty when it is a folder.
+std::string FolderFault(const char* path);
 
 // ---- output files ---------------------------------------------------------------------------
 

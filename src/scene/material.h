@@ -1,5 +1,6 @@
 // A scene material: four floats from the file (two stored for no use, the u and v factors of
-// the texture coordinates) and the texture named by the file, loaded from the scenes folder.
+// the texture coordinates) and the texture named by the file, loaded from the scenes folder once
+// for all the materials of a scene that name it.
 #pragma once
 
 #include <string>
@@ -13,7 +14,9 @@ struct Material {
     float vScale = 1.0f;      // multiplied by uScale, every v by vScale (baked into display lists)
     std::string textureName;  // a file name inside the scenes folder
     bool textureNameRefused = false;  // not a plain file name: the fallback texture is used
-    Texture texture;
+    // The texture of textureName, owned by the scene and shared by its materials that name the
+    // same file (Scene::textures); null until Scene::Load.
+    const Texture* texture = nullptr;
 };
 
 // True for a name that stays inside its folder: no '/' or '\\', not "." or "..". The empty

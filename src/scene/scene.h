@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "scene/material.h"
@@ -17,6 +18,13 @@
 // keeps at least this much on any driver, and content checks hold the files to it.
 constexpr std::uint32_t kPortableNodeDepth = 30;
 
+// The largest scene file read; a larger one is refused as damaged. The whole file is held in
+// memory while it is read, and every face in it is drawn each frame: 16 MiB holds half a million
+// faces with their vertices (some 32 bytes a face), thirty times what the hall draws and twelve
+// times the forge's largest file (the hall, 1.3 MB). What the records can take in memory stays
+// near 17 times the file (a 9-byte node record without keys becomes some 150 bytes of node).
+constexpr std::uint64_t kMostSceneFileBytes = 16ull << 20;
+
 class Scene {
   public:
     Scene() = default;
@@ -25,6 +33,10 @@ class Scene {
 
     std::vector<SceneNode> roots;
     std::vector<Material> materials;
+    // One texture per distinct texture name of the materials, in the order they are first
+    // named (a deque: materials keep pointers into it). A picture that a thousand materials
+    // name is decoded and held once.
+    std::deque<Texture> textures;
     // Draw leaves out what cannot reach a pixel (meshes outside the view, the hidden side of
     // closed meshes) and draws near meshes first. Off, it draws every face in the file's
     // order, as a reference to compare with.
@@ -36,13 +48,16 @@ class Scene {
     // Reads the file at path (relative to the working directory): nodes with face normals and
     // accumulated rotation keys, materials with their texture names, and the mesh-to-material
     // links. Nodes deeper than depthLimit levels are dropped. No texture is loaded, no GL call
-    // is made. False when the file could not be opened or ended early. With bytesAfterEnd, the
-    // bytes after the last material record are counted into it (0 for a file that ended early).
+    // is made. False, with the scene empty, when the file is not a regular file of at most
+    // kMostSceneFileBytes that can be read, or did not fit in memory; false, keeping what was
+    // read completely, when it ended early. With bytesAfterEnd, the bytes after the last
+    // material record are counted into it (0 for a file that ended early).
     bool Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd = nullptr);
     // Parse with the depth the GL matrix stack can hold, then, for each material, enters
-    // "./data/scenes/" below the working directory and loads its texture there, then compiles
-    // every mesh. The working directory is left in the scenes folder after a file with
-    // materials; the caller restores its own.
+    // "./data/scenes/" below the working directory and loads its texture there (a name already
+    // loaded for an earlier material is shared, not loaded again), then compiles every mesh.
+    // The working directory is left in the scenes folder after a file with materials; the
+    // caller restores its own.
     void Load(const char* path);
     // Deletes the display lists, then the textures (the reverse of Load), and forgets the file:
     // the scene is empty again.

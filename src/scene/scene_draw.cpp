@@ -97,7 +97,12 @@ std::vector<std::size_t> NearestFirst(const std::vector<MeshDraw>& draws) {
 
 void Mesh::SetUpTexturing() const {
     if (material != nullptr) {
-        material->texture.Bind();
+        // Before Load a material has no texture yet: name 0, as an empty Texture binds.
+        if (material->texture != nullptr) {
+            material->texture->Bind();
+        } else {
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glEnable(GL_TEXTURE_2D);
     } else {
         glDisable(GL_TEXTURE_2D);

@@ -2,6 +2,7 @@
 // bodies with face normals, materials. Every array grows as its records arrive, reading stops
 // at the first short read, and indices are checked before anything is looked up with them.
 #include <cctype>
+#include <new>
 #include <string>
 
 #include "assets/binary_reader.h"
@@ -153,21 +154,10 @@ std::uint32_t Scene::ResolveMaterials(SceneNode& node) {
     return beyond;
 }
 
-bool Scene::Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd) {
-    roots.clear();
-    materials.clear();
-    if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
-    BinaryReader reader;
-    if (!reader.Open(path)) {
-        Warn("scene", path, "could not open file");
-        return false;
-    }
-    SceneReadReport report;
-    const std::uint16_t declaredRoots = reader.ReadU16();
-    for (std::uint32_t i = 0; i < declaredRoots && !reader.RanShort(); ++i) {
-        SceneNode root;
-        if (root.Read(reader, depthLimit, report)) roots.push_back(std::move(root));
-    }
+namespace {
+
+// Reads the material records after the nodes; a refused texture name is named under path.
+void ReadMaterials(BinaryReader& reader, const char* path, std::vector<Material>& materials) {
     const std::uint16_t declaredMaterials = reader.ReadU16();
     for (std::uint32_t i = 0; i < declaredMaterials && !reader.RanShort(); ++i) {
         Material material;
@@ -188,6 +178,36 @@ bool Scene::Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* byt
                      "\" is not a plain file name; the fallback texture is used");
         }
         materials.push_back(std::move(material));
+    }
+}
+
+}  // namespace
+
+bool Scene::Parse(const char* path, std::uint32_t depthLimit, std::uint64_t* bytesAfterEnd) {
+    roots.clear();
+    materials.clear();
+    textures.clear();
+    if (bytesAfterEnd != nullptr) *bytesAfterEnd = 0;
+    BinaryReader reader;
+    if (!reader.Open(path, kMostSceneFileBytes)) {
+        Warn("scene", path, reader.Failure());
+        return false;
+    }
+    SceneReadReport report;
+    try {
+        const std::uint16_t declaredRoots = reader.ReadU16();
+        for (std::uint32_t i = 0; i < declaredRoots && !reader.RanShort(); ++i) {
+            SceneNode root;
+            if (root.Read(reader, depthLimit, report)) roots.push_back(std::move(root));
+        }
+        ReadMaterials(reader, path, materials);
+    } catch (const std::bad_alloc&) {
+        // Records grow with the bytes that hold them, so only a machine short of memory for
+        // a file within kMostSceneFileBytes gets here.
+        roots.clear();
+        materials.clear();
+        Warn("scene", path, "not enough memory for its records; the scene is left empty");
+        return false;
     }
     const bool complete = !reader.RanShort();
     if (complete && bytesAfterEnd != nullptr) *bytesAfterEnd = reader.CountRemainingBytes();

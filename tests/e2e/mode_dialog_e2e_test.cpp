@@ -22,6 +22,7 @@ class MiniScreenTest : public ::testing::Test {
     void SetUp() override {
         folder_ = MakeTempFolder("dialog");
         fs::copy_file(PARTYPLACE_BINARY, folder_ / "partyplace");
+        fs::create_directory(folder_ / "data");  // empty: no content file, but a show to play
         display_ = std::make_unique<PrivateDisplay>(folder_, "1024x768x24");
         ASSERT_FALSE(display_->Name().empty()) << "Xvfb did not start: " << display_->Log();
     }

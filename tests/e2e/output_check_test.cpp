@@ -14,9 +14,11 @@
 namespace fs = std::filesystem;
 
 TEST(OutputCheckTest, UnwritableOutputIsNamedBeforeAnythingLoads) {
-    // A program folder with no data: any loading would warn about every file it misses.
+    // A program folder with an empty data folder: any loading would warn about every file it
+    // misses.
     const fs::path folder = MakeTempFolder("output");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    fs::create_directory(folder / "data");
     const std::string plainFile = (folder / "notes.txt").string();
     std::ofstream(plainFile) << "a file, not a folder\n";
     struct Case {

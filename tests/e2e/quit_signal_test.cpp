@@ -131,6 +131,7 @@ class ErrorBoxSignalTest : public ::testing::TestWithParam<int> {};
 TEST_P(ErrorBoxSignalTest, EndsTheBoxWithStatusOne) {
     const fs::path folder = MakeTempFolder("box_signal");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    fs::create_directory(folder / "data");  // empty: the boxes come before any loading
     const PrivateDisplay display(folder, "1024x768x24");
     ASSERT_FALSE(display.Name().empty()) << display.Log();
     // A mode the screen does not have: "Unable To Run In Fullscreen!", then a second box.

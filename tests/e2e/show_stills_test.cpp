@@ -271,10 +271,12 @@ TEST_F(ShowStillsTest, FinalScrollerMovesUpThePictureThenStandsStill) {
     EXPECT_EQ(stills[kShowEndMs].rgb, stills[later].rgb) << "the scroll stops at the show's end";
 }
 
-// Every missing file is named once: no warning line comes twice.
+// Every missing file is named once: no warning line comes twice. The data folder is there but
+// empty (without it the show would not play).
 TEST(ShowWithoutDataTest, EveryRoutineStillRunsAndTheMissingFilesAreNamedOnce) {
     const fs::path folder = MakeTempFolder("nodata");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    fs::create_directory(folder / "data");
     const fs::path out = folder / "out";
     // A still a second into every routine.
     std::string times;

@@ -1,5 +1,5 @@
-// The real program in a window under X: it opens, runs without its data, ends with status 0 on
-// Escape (held or tapped, also while loading) and on a close request, and ends with status 1
+// The real program in a window under X: it opens, runs without its content files, ends with status
+// 0 on Escape (held or tapped, also while loading) and on a close request, and ends with status 1
 // after the "ERROR" boxes of a window that could not be opened. One walk-through on an X server
 // of its own looks at what a user sees and hears, from the loading screen to an Escape tap.
 #include <gtest/gtest.h>
@@ -30,17 +30,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A folder holding only a copy of the program, so it finds no data at all.
-fs::path BareProgramFolder() {
+// A folder holding only a copy of the program.
+fs::path ProgramFolder() {
     const fs::path folder = MakeTempFolder("bare");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    return folder;
+}
+
+// The program beside an empty data folder, so it finds no content file at all (without the
+// folder it would not play).
+fs::path BareProgramFolder() {
+    const fs::path folder = ProgramFolder();
+    fs::create_directory(folder / "data");
     return folder;
 }
 
 // The program with the forge's data: loading takes seconds, so a key pressed as soon as the
 // window shows falls inside it.
 fs::path ForgeDataFolder() {
-    const fs::path folder = BareProgramFolder();
+    const fs::path folder = ProgramFolder();
     fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
     return folder;
 }

@@ -2,15 +2,18 @@
 // leak checking (tests/fault/lsan_suppressions.txt names the libraries whose leaks are ignored).
 // A clean run writes reference stills: one late in each routine and one at each title's centre,
 // at times taken from the show's timeline. Each case then damages one file (missing, cut to half
-// its length, overwritten with random bytes from the start or only in its middle third), and
-// every run over it must end normally without a sanitizer report: --shot, when it reads the
-// file, writes every still, and those of the routines and titles that do not draw with the file
-// equal the clean ones byte for byte; --check reads everything; the mode dialog shows the dialog
-// picture; a windowed run shows the loading screen's pictures (off-screen runs have no loading
-// screen). The file must be named by the runs that read it. One more run plays the real window
-// loop with the music. Windows open on an X server of the test's own.
-// CTest runs the sanitized build and the clean run as fixtures, then every case as a test of its
-// own (tests/CMakeLists.txt).
+// its length, overwritten with random bytes from the start or only in its middle third, or, for
+// one file of each reader, replaced by a FIFO, a sparse 40 GB file, a loop of symbolic links or a
+// folder), and every run over it must end normally without a sanitizer report: --shot, when it
+// reads the file, writes every still, and those of the routines and titles that do not draw with
+// the file equal the clean ones byte for byte; --check reads everything; the mode dialog shows the
+// dialog picture; a windowed run shows the loading screen's pictures (off-screen runs have no
+// loading screen). The file must be named by the runs that read it. One more run plays the real
+// window loop with the music. Windows open on an X server of the test's own. CTest runs the
+// sanitized build and the clean run as fixtures, then every case as a test of its own
+// (tests/CMakeLists.txt).
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,9 +190,30 @@ const std::vector<FileKind>& Kinds() {
     return kinds;
 }
 
-enum class Damage { Missing, CutToHalf, RandomBytes, MiddleOverwritten, ScanCutThenSegment };
+// The last four put something that is no content file in the file's place: a FIFO without a
+// writer (a plain open waits for one for good), a sparse file of 40 GB (read whole, it took all
+// memory), a symbolic link to itself, a folder.
+enum class Damage {
+    Missing,
+    CutToHalf,
+    RandomBytes,
+    MiddleOverwritten,
+    ScanCutThenSegment,
+    Fifo,
+    SparseGiant,
+    LinkLoop,
+    Folder,
+};
 const char* DamageName(Damage d) {
     switch (d) {
+        case Damage::Fifo:
+            return "Fifo";
+        case Damage::SparseGiant:
+            return "SparseGiant";
+        case Damage::LinkLoop:
+            return "LinkLoop";
+        case Damage::Folder:
+            return "Folder";
         case Damage::Missing:
             return "Missing";
         case Damage::CutToHalf:
@@ -221,13 +245,21 @@ std::vector<std::uint8_t> ScanCutThenSegment(const std::vector<std::uint8_t>& by
     return cut;
 }
 
-// The file's bytes after the damage; nothing when it is left out. A middle third of random
-// bytes leaves the header readable, so the decoders and readers go on into the broken part.
+// Whether the damage leaves no content file in the file's place, so that the show reads none.
+bool LeavesNoFile(Damage damage) { return damage == Damage::Missing || damage >= Damage::Fifo; }
+
+// The file's bytes after the damage; nothing when it is left out (or replaced by something
+// other than a file). A middle third of random bytes leaves the header readable, so the decoders
+// and readers go on into the broken part.
 std::optional<std::vector<std::uint8_t>> Damaged(std::vector<std::uint8_t> bytes, Damage damage) {
     std::mt19937 random(20261216u);
     const auto noise = [&random] { return static_cast<std::uint8_t>(random() >> 24); };
     switch (damage) {
         case Damage::Missing:
+        case Damage::Fifo:
+        case Damage::SparseGiant:
+        case Damage::LinkLoop:
+        case Damage::Folder:
             return std::nullopt;
         case Damage::CutToHalf:
             bytes.resize(bytes.size() / 2);
@@ -342,12 +374,30 @@ void CopyData(const fs::path& folder) {
     fs::copy(kForgedData, folder / "data", fs::copy_options::recursive);
 }
 
-// Removes folder/data/file or rewrites it with the damage done.
+// Removes folder/data/file, or rewrites it with the damage done, or puts what the damage makes in
+// its place.
 void DamageFile(const fs::path& folder, const std::string& file, Damage damage) {
     const fs::path path = folder / "data" / file;
     const auto bytes = Damaged(ReadBytes(path), damage);
     fs::remove(path);
     if (bytes) WriteBytes(path, *bytes);
+    switch (damage) {
+        case Damage::Fifo:
+            ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
+            break;
+        case Damage::SparseGiant:
+            WriteBytes(path, {});
+            fs::resize_file(path, 40ull << 30);
+            break;
+        case Damage::LinkLoop:
+            fs::create_symlink(path.filename(), path);
+            break;
+        case Damage::Folder:
+            fs::create_directory(path);
+            break;
+        default:
+            break;
+    }
 }
 
 // The file a kind damages, and the routines and titles that draw with it.
@@ -469,7 +519,7 @@ void CheckStills(const FileKind& kind, const Target& target, Damage damage,
     }
     EXPECT_EQ(changedElsewhere, "")
         << "stills that do not draw with " << target.file << " differ from the clean run";
-    if ((kind.uses & kSeenWhenMissing) != 0 && damage == Damage::Missing) {
+    if ((kind.uses & kSeenWhenMissing) != 0 && LeavesNoFile(damage)) {
         EXPECT_TRUE(changedOwn) << "no still that draws with " << target.file << " changed";
     }
 }
@@ -558,6 +608,28 @@ std::vector<FileKind> JpegKinds() {
 INSTANTIATE_TEST_SUITE_P(EveryJpeg, FaultTest,
                          ::testing::Combine(::testing::ValuesIn(JpegKinds()),
                                             ::testing::Values(Damage::ScanCutThenSegment)),
+                         CaseName);
+
+// One kind of file for each way the show and --check read one (the music, the dialog and
+// loading-screen pictures, a texture, a sequence frame, a scene, a scene's texture, a route text,
+// a camera file, a PNG), each with something in its place that is no content file: every run
+// must end, name it, and play on as without it.
+std::vector<FileKind> OneKindPerReader() {
+    std::vector<FileKind> kinds;
+    for (const FileKind& kind : Kinds()) {
+        for (const char* name :
+             {"Music", "DialogPicture", "LoadingBackground", "OpeningPicture", "SequenceFrame",
+              "HallScene", "LegTexture", "RouteText", "CameraFile", "TitlePng"}) {
+            if (std::string(kind.name) == name) kinds.push_back(kind);
+        }
+    }
+    return kinds;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryReader, FaultTest,
+                         ::testing::Combine(::testing::ValuesIn(OneKindPerReader()),
+                                            ::testing::Values(Damage::Fifo, Damage::SparseGiant,
+                                                              Damage::LinkLoop, Damage::Folder)),
                          CaseName);
 
 // The first sample of the disk audio driver's file louder than near-silence, as a byte offset;

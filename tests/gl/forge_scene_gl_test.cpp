@@ -57,8 +57,9 @@ TEST_F(ForgeSceneGLTest, EveryTextureLoads) {
         EXPECT_TRUE(warnings.warnings.empty());
         ASSERT_FALSE(scene.materials.empty());
         for (const Material& m : scene.materials) {
-            EXPECT_NE(m.texture.name, 0u);
-            EXPECT_GE(m.texture.width, 64) << m.textureName;
+            ASSERT_NE(m.texture, nullptr) << m.textureName;
+            EXPECT_NE(m.texture->name, 0u);
+            EXPECT_GE(m.texture->width, 64) << m.textureName;
         }
     }
 }

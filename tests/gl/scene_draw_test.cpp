@@ -192,13 +192,13 @@ TEST_F(SceneDrawTest, TexturesComeFromTheScenesFolderAndRefusedNamesGetTheFallba
     Load(scene, sb::SceneFile({}, {sb::Material("halves.png"), sb::Material("../outside.png"),
                                    sb::Material("")}));
     ASSERT_EQ(scene.materialCount(), 3);
-    EXPECT_EQ(scene.materials[0].texture.width, 8);
-    EXPECT_NE(scene.materials[0].texture.name, 0u);
+    EXPECT_EQ(scene.materials[0].texture->width, 8);
+    EXPECT_NE(scene.materials[0].texture->name, 0u);
     for (int i : {1, 2}) {
-        EXPECT_NE(scene.materials[i].texture.name, 0u) << i;
-        EXPECT_EQ(scene.materials[i].texture.width, kFallbackTextureSize) << i;
+        EXPECT_NE(scene.materials[i].texture->name, 0u) << i;
+        EXPECT_EQ(scene.materials[i].texture->width, kFallbackTextureSize) << i;
     }
-    EXPECT_NE(scene.materials[1].texture.name, scene.materials[2].texture.name);
+    EXPECT_NE(scene.materials[1].texture->name, scene.materials[2].texture->name);
     // One warning for the refused name (no texture load tried), one from the empty name's load.
     ASSERT_EQ(catcher.warnings.size(), 2u);
     EXPECT_EQ(catcher.warnings[0].subsystem, "scene");
@@ -211,9 +211,32 @@ TEST_F(SceneDrawTest, LoadLeavesTheWorkingDirectoryInTheScenesFolder) {
     file.WriteTo("test.sgo");
     scene.Load("test.sgo");
     EXPECT_EQ(std::filesystem::current_path(), base_ / "data" / "scenes");
-    // Same name twice: two separate textures.
-    EXPECT_NE(scene.materials[0].texture.name, scene.materials[1].texture.name);
-    EXPECT_EQ(scene.materials[1].texture.width, 8);
+    ASSERT_NE(scene.materials[1].texture, nullptr);
+    EXPECT_EQ(scene.materials[1].texture->width, 8);
+}
+
+TEST_F(SceneDrawTest, MaterialsNamingOnePictureShareOneTextureAndOneWarning) {
+    // A small file that once asked for a texture per material: 2000 materials name one picture,
+    // two more name one missing picture; the square uses the last of the 2000.
+    std::vector<Bytes> materials(2000, sb::Material("halves.png"));
+    materials.push_back(sb::Material("gone.png"));
+    materials.push_back(sb::Material("gone.png"));
+    Scene scene;
+    Load(scene, sb::SceneFile({sb::MeshNode(sb::Square(1999))}, materials));
+    ASSERT_EQ(scene.materials.size(), 2002u);
+    EXPECT_EQ(scene.textures.size(), 2u) << "one texture per picture named";
+    for (std::size_t i = 0; i < 2000; ++i) {
+        ASSERT_EQ(scene.materials[i].texture, &scene.textures[0]) << i;
+    }
+    EXPECT_EQ(scene.materials[2000].texture, scene.materials[2001].texture);
+    EXPECT_EQ(scene.materials[2001].texture->width, kFallbackTextureSize);
+    ASSERT_EQ(catcher.warnings.size(), 1u) << "the missing picture is named once";
+    EXPECT_NE(catcher.warnings[0].file.find("gone.png"), std::string::npos);
+    // The shared texture is the one drawn: red left, blue right.
+    glClear(GL_COLOR_BUFFER_BIT);
+    scene.Draw(0.0f);
+    EXPECT_EQ(PixelAt(16, 32), kRed);
+    EXPECT_EQ(PixelAt(48, 32), kBlue);
 }
 
 TEST_F(SceneDrawTest, HierarchyDeeperThanTheMatrixStackIsCutAndDrawsWithoutOverflow) {

@@ -5,6 +5,7 @@
 
 #include <GL/glu.h>
 
+#include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
@@ -237,12 +238,15 @@ TEST_F(TextureTest, SamplesExactlyAsTheMipmappedUploadDid) {
 TEST_F(TextureTest, PictureThatFailsToLoadGetsTheCheckerAndOneWarning) {
     const std::string corrupt =
         folder.Write("broken.png", {0x89, 'P', 'N', 'G', 13, 10, 26, 10, 0, 0});
+    const std::string notAFile = folder.Path("folder.jpg");
+    std::filesystem::create_directory(notAFile);
     struct Case {
         std::string path;
         std::string reason;
     };
     const Case cases[] = {
-        {folder.Path("missing.jpg"), "could not open file"},
+        {folder.Path("missing.jpg"), "missing"},
+        {notAFile, "not a regular file (a folder)"},
         {corrupt, "PNG file ends inside a chunk or before its end chunk (cut short?)"},
     };
     for (const Case& c : cases) {

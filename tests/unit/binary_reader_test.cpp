@@ -11,6 +11,9 @@
 
 namespace {
 
+// A bound no file of these tests comes near.
+constexpr std::uint64_t kAnySize = 1u << 20;
+
 class BinaryReaderTest : public ::testing::Test {
   protected:
     ScratchFolder folder;
@@ -21,7 +24,7 @@ TEST_F(BinaryReaderTest, TypedReadsAreLittleEndianAndUnsigned) {
         folder.Write("values.bin", {0x34, 0x12, 0xFF, 0x00, 0x00, 0x80, 0x3F, 0x00, 0x00, 0x80,
                                     0xBF, 0x01, 0x00, 0x00, 0x80, 0x78, 0x56, 0x34, 0x12});
     BinaryReader reader;
-    ASSERT_TRUE(reader.Open(file.c_str()));
+    ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
     EXPECT_EQ(reader.ReadU16(), 0x1234u);
     EXPECT_EQ(reader.ReadU8(), 255u);
     EXPECT_EQ(reader.ReadF32(), 1.0f);
@@ -34,7 +37,7 @@ TEST_F(BinaryReaderTest, TypedReadsAreLittleEndianAndUnsigned) {
 TEST_F(BinaryReaderTest, ReadBytesContinuesWhereTheLastReadStopped) {
     const std::string file = folder.Write("run.bin", {1, 2, 3, 4, 5, 6});
     BinaryReader reader;
-    ASSERT_TRUE(reader.Open(file.c_str()));
+    ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
     EXPECT_EQ(reader.ReadU8(), 1u);
     std::uint8_t middle[4] = {};
     EXPECT_TRUE(reader.ReadBytes(middle, 4));
@@ -60,7 +63,7 @@ TEST_F(BinaryReaderTest, ShortReadGivesTheRemainingBytesThenZeros) {
         SCOPED_TRACE(c.name);
         const std::string file = folder.Write("short.bin", c.bytes);
         BinaryReader reader;
-        ASSERT_TRUE(reader.Open(file.c_str()));
+        ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
         EXPECT_EQ(reader.ReadU32(), c.expected);
         EXPECT_TRUE(reader.RanShort());
         EXPECT_EQ(reader.ReadU16(), 0u);  // stays at the end
@@ -68,7 +71,7 @@ TEST_F(BinaryReaderTest, ShortReadGivesTheRemainingBytesThenZeros) {
 
     const std::string file = folder.Write("tail.bin", {7, 8});
     BinaryReader reader;
-    ASSERT_TRUE(reader.Open(file.c_str()));
+    ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
     std::uint8_t buffer[5] = {0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
     EXPECT_FALSE(reader.ReadBytes(buffer, 5));
     EXPECT_EQ(std::vector<std::uint8_t>(buffer, buffer + 5),
@@ -87,24 +90,24 @@ TEST_F(BinaryReaderTest, OpenCloseBookkeeping) {
     const std::string first = folder.Write("first.bin", {0x01});
     const std::string second = folder.Write("second.bin", {0x02});
     BinaryReader reader;
-    EXPECT_FALSE(reader.Open(folder.Path("missing.bin").c_str()));
+    EXPECT_FALSE(reader.Open(folder.Path("missing.bin").c_str(), kAnySize));
     EXPECT_FALSE(reader.Close()) << "a failed open leaves the reader closed";
 
-    ASSERT_TRUE(reader.Open(first.c_str()));
-    ASSERT_TRUE(reader.Open(second.c_str())) << "reopen closes the held file first";
+    ASSERT_TRUE(reader.Open(first.c_str(), kAnySize));
+    ASSERT_TRUE(reader.Open(second.c_str(), kAnySize)) << "reopen closes the held file first";
     EXPECT_EQ(reader.ReadU8(), 0x02u);
     EXPECT_TRUE(reader.Close());
     EXPECT_FALSE(reader.Close()) << "second close does nothing";
 
     BinaryReader other;
-    EXPECT_TRUE(other.Open(first.c_str())) << "the reopen released the first file";
+    EXPECT_TRUE(other.Open(first.c_str(), kAnySize)) << "the reopen released the first file";
     EXPECT_TRUE(other.Close());
 
     // A reopen that fails still releases what was held.
-    ASSERT_TRUE(reader.Open(first.c_str()));
-    EXPECT_FALSE(reader.Open(folder.Path("missing.bin").c_str()));
+    ASSERT_TRUE(reader.Open(first.c_str(), kAnySize));
+    EXPECT_FALSE(reader.Open(folder.Path("missing.bin").c_str(), kAnySize));
     EXPECT_FALSE(reader.Close());
-    EXPECT_TRUE(other.Open(first.c_str()));
+    EXPECT_TRUE(other.Open(first.c_str(), kAnySize));
 }
 
 TEST_F(BinaryReaderTest, ReadsAcrossALargeFileGiveEveryByteInOrder) {
@@ -116,7 +119,7 @@ TEST_F(BinaryReaderTest, ReadsAcrossALargeFileGiveEveryByteInOrder) {
     }
     const std::string file = folder.Write("large.bin", bytes);
     BinaryReader reader;
-    ASSERT_TRUE(reader.Open(file.c_str()));
+    ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
     std::size_t at = 0;
     // U8, U16, U32 and a 5-byte block in turn: 12 bytes a round, so the end falls mid-round.
     while (at + 12 <= bytes.size()) {
@@ -164,7 +167,7 @@ TEST_F(BinaryReaderTest, CountRemainingBytesCountsFromWhereReadingStopped) {
         const std::string file =
             folder.Write("count.bin", std::vector<std::uint8_t>(c.fileSize, 1));
         BinaryReader reader;
-        ASSERT_TRUE(reader.Open(file.c_str()));
+        ASSERT_TRUE(reader.Open(file.c_str(), kAnySize));
         std::vector<std::uint8_t> first(c.readFirst);
         reader.ReadBytes(first.data(), c.readFirst);
         EXPECT_EQ(reader.CountRemainingBytes(), c.remaining);
@@ -182,9 +185,9 @@ TEST_F(BinaryReaderTest, ReadersOfOneFileDoNotShutEachOtherOut) {
     // still open must not make another one fail.
     const std::string file = folder.Write("shared.bin", {1, 2, 3, 4});
     BinaryReader first;
-    ASSERT_TRUE(first.Open(file.c_str()));
+    ASSERT_TRUE(first.Open(file.c_str(), kAnySize));
     BinaryReader second;
-    ASSERT_TRUE(second.Open(file.c_str()));
+    ASSERT_TRUE(second.Open(file.c_str(), kAnySize));
     EXPECT_EQ(second.ReadU32(), 0x04030201u);
     EXPECT_EQ(first.ReadU32(), 0x04030201u);
 }

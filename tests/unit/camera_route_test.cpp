@@ -123,13 +123,19 @@ TEST_F(CameraRouteFolderTest, IncompleteRoutesLoadWhatIsThereAndWarnOnce) {
         bool camera1Exists;
         std::uint32_t cameras;
         const char* warnedFile;
+        const char* reason;
     };
     const Case cases[] = {
-        {"no text file", nullptr, true, 0, "cameras_time.cfg"},
-        {"empty text file", "", true, 0, "cameras_time.cfg"},
-        {"fewer entries than the count", "5 a 0 b 100", true, 2, "cameras_time.cfg"},
-        {"huge count", "4294967295 a 0", true, 1, "cameras_time.cfg"},
-        {"missing camera file", "2 a 0 b 100", false, 2, "cam1.sgc"},
+        {"no text file", nullptr, true, 0, "cameras_time.cfg", "missing"},
+        {"empty text file", "", true, 0, "cameras_time.cfg", "no camera count at the start"},
+        {"fewer entries than the count", "5 a 0 b 100", true, 2, "cameras_time.cfg",
+         "declares 5 cameras but holds 2"},
+        {"huge count", "4294967295 a 0", true, 1, "cameras_time.cfg",
+         "declares 4294967295 cameras but holds 1"},
+        {"negative count", "-1 a 0", true, 0, "cameras_time.cfg", "camera count -1 is negative"},
+        {"negative start time", "2 a 0 b -100", true, 1, "cameras_time.cfg",
+         "declares 2 cameras but holds 1"},
+        {"missing camera file", "2 a 0 b 100", false, 2, "cam1.sgc", "missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,6 +153,7 @@ TEST_F(CameraRouteFolderTest, IncompleteRoutesLoadWhatIsThereAndWarnOnce) {
         ASSERT_EQ(catcher.warnings.size(), 1u);
         EXPECT_EQ(catcher.warnings[0].subsystem, "camera");
         EXPECT_EQ(catcher.warnings[0].file, (folder.path() / c.warnedFile).string());
+        EXPECT_EQ(catcher.warnings[0].reason, c.reason);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "anim/camera_route.h"
 #include "support/scratch_folder.h"
 #include "support/tiny_show.h"
 #include "support/working_folder.h"
@@ -46,6 +47,12 @@ std::string Describe(const ContentCheckReport& report) {
 }
 
 void CutToHalf(const fs::path& path) { fs::resize_file(path, fs::file_size(path) / 2); }
+
+// Replaces the file or folder at path with a symbolic link to target.
+void LinkInstead(const fs::path& path, const fs::path& target) {
+    fs::remove_all(path);
+    fs::create_symlink(target, path);
+}
 
 void Append(const fs::path& path, std::size_t count) {
     std::vector<std::uint8_t> bytes = tiny_show::ReadFile(path);
@@ -88,7 +95,13 @@ TEST_F(ContentCheckTest, EachPlantedFaultIsNamedOnce) {
              fs::remove(d / "2d/prct14.jpg");
              fs::create_directory(d / "2d/prct14.jpg");
          },
-         "picture", "data/2d/prct14.jpg", "not a regular file"},
+         "picture", "data/2d/prct14.jpg", "not a regular file (a folder)"},
+        {"a loop of symbolic links where a picture belongs",
+         [](const fs::path& d) { LinkInstead(d / "2d/prct16.jpg", "prct16.jpg"); }, "picture",
+         "data/2d/prct16.jpg", "a loop of symbolic links"},
+        {"a sequence folder that is a loop of symbolic links",
+         [](const fs::path& d) { LinkInstead(d / "image_anims/plimb", "plimb"); }, "sequence",
+         "data/image_anims/plimb/", "folder is a loop of symbolic links (121 frames)"},
         {"whole sequence folder missing",
          [](const fs::path& d) { fs::remove_all(d / "image_anims/plimb"); }, "sequence",
          "data/image_anims/plimb/", "folder is missing (121 frames)"},
@@ -97,10 +110,33 @@ TEST_F(ContentCheckTest, EachPlantedFaultIsNamedOnce) {
          "data/scenes/02_krzesla.sgo", "3 bytes after the last material record"},
         {"scene material index beyond its materials",
          [](const fs::path& d) {
-             sb::SceneFile({sb::MeshNode(sb::Square(7))}, {sb::Material("shared.jpg")})
+             sb::SceneFile({sb::MeshNode(sb::Square(7)), sb::MeshNode(sb::Square(0))},
+                           {sb::Material("shared.jpg")})
                  .WriteTo((d / "scenes/07_kibel.sgo").string());
          },
          "scene", "data/scenes/07_kibel.sgo", "name a material beyond the 1 materials"},
+        {"65535 materials naming one picture, one of them drawn",
+         [](const fs::path& d) {
+             const std::vector<Bytes> materials(65535, sb::Material("shared.jpg"));
+             sb::SceneFile({sb::MeshNode(sb::Square(0))}, materials)
+                 .WriteTo((d / "scenes/07_kibel.sgo").string());
+         },
+         "scene", "data/scenes/07_kibel.sgo",
+         "65534 of its 65535 materials are named by no mesh and never drawn"},
+        {"a sparse scene file of 40 GB",
+         [](const fs::path& d) { fs::resize_file(d / "scenes/02_krzesla.sgo", 40ull << 30); },
+         "scene", "data/scenes/02_krzesla.sgo", "too large (42949672960 bytes; at most 16777216)"},
+        {"a scene file that is a link to /dev/zero",
+         [](const fs::path& d) { LinkInstead(d / "scenes/00_creditsy.sgo", "/dev/zero"); }, "scene",
+         "data/scenes/00_creditsy.sgo", "not a regular file (a device)"},
+        {"a camera file one byte larger than its format holds",
+         [](const fs::path& d) {
+             fs::resize_file(d / "cam_routes/02_krzesla/cam0.sgc", kMostCameraFileBytes + 1);
+         },
+         "camera", "data/cam_routes/02_krzesla/cam0.sgc", "too large"},
+        {"music that is a link to /dev/zero",
+         [](const fs::path& d) { LinkInstead(d / "msx/msx.mp3", "/dev/zero"); }, "music",
+         "data/msx/msx.mp3", "not a regular file (a device)"},
         {"scene texture missing", [](const fs::path& d) { fs::remove(d / "scenes/05_noooga.jpg"); },
          "texture", "data/scenes/05_noooga.jpg",
          "missing (a material of data/scenes/05_noooga.sgo)"},
@@ -120,6 +156,12 @@ TEST_F(ContentCheckTest, EachPlantedFaultIsNamedOnce) {
              std::ofstream(d / "cam_routes/01_morvik/cameras_time.cfg") << "wide 0";
          },
          "camera", "data/cam_routes/01_morvik/cameras_time.cfg", "no camera count"},
+        {"route text with a negative camera count",
+         [](const fs::path& d) {
+             std::ofstream(d / "cam_routes/08_nasze_teksty/cameras_time.cfg") << "-1\na 0\n";
+         },
+         "camera", "data/cam_routes/08_nasze_teksty/cameras_time.cfg",
+         "camera count -1 is negative"},
         {"bytes after a camera's last target key",
          [](const fs::path& d) { Append(d / "cam_routes/05_noooga/cam1.sgc", 5); }, "camera",
          "data/cam_routes/05_noooga/cam1.sgc", "5 bytes after the last target key"},
@@ -180,11 +222,28 @@ TEST_F(ContentCheckTest, ChecksInTheShowsLoadOrder) {
     }
 }
 
-TEST(ContentCheckWithoutDataTest, MissingDataFolderIsOneProblem) {
-    WorkingFolder folder;
-    const ContentCheckReport report = CheckContent();
-    ASSERT_EQ(report.problems.size(), 1u);
-    EXPECT_EQ(report.problems[0].file, "data/");
+TEST(ContentCheckWithoutDataTest, UnusableDataFolderIsOneProblemThatSaysWhy) {
+    struct Case {
+        const char* name;
+        std::function<void()> make;  // what stands where data/ belongs
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, "folder is missing beside the program"},
+        {"a file", [] { std::ofstream("data") << "x"; }, "folder is a file"},
+        {"a loop of symbolic links", [] { fs::create_symlink("data", "data"); },
+         "folder is a loop of symbolic links"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkingFolder folder;
+        c.make();
+        EXPECT_EQ(ContentFolderFault(), c.reason);
+        const ContentCheckReport report = CheckContent();
+        ASSERT_EQ(report.problems.size(), 1u);
+        EXPECT_EQ(report.problems[0].file, "data/");
+        EXPECT_EQ(report.problems[0].reason, c.reason);
+    }
 }
 
 }  // namespace

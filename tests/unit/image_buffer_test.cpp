@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -108,7 +109,7 @@ TEST_F(PictureFileTest, DecodePictureNamesTheReasonItFailed) {
         std::string reason;
     };
     const Case cases[] = {
-        {folder.Path("missing.jpg"), "could not open file"},
+        {folder.Path("missing.jpg"), "missing"},
         {corrupt, "JPEG file damaged: JPEG datastream contains no image"},
         {cut, "JPEG file damaged: Premature end of JPEG file"},
         {empty, "empty or invalid file"},
@@ -207,7 +208,7 @@ TEST_F(PictureFileTest, JpegDamagedAnywhereFailsInsteadOfHanging) {
     EXPECT_TRUE(DecodePicture(whole.c_str(), PixelLayout::Own).has_value());
 }
 
-TEST_F(PictureFileTest, PictureClaimingMoreThan8192PixelsASideIsRefusedBeforeDecoding) {
+TEST_F(PictureFileTest, PictureClaimingASizeItCannotBeIsRefusedBeforeDecoding) {
     // The size fields are rewritten in place: PNG's IHDR width and height start at byte 16,
     // JPEG's frame header holds the height, then the width, after its length and precision.
     const auto withSize = [this](const std::string& name, std::uint32_t width,
@@ -234,16 +235,36 @@ TEST_F(PictureFileTest, PictureClaimingMoreThan8192PixelsASideIsRefusedBeforeDec
         }
         return folder.Write(name, bytes);
     };
+    // A file of one colour compresses as far as its format can: it must still decode.
+    const auto plain = [this](const std::string& name) {
+        const std::string path = folder.Path(name);
+        EXPECT_TRUE(WriteTestPicture(path, 1024, 1024, 3, Bytes(1024 * 1024 * 3, 50)));
+        return path;
+    };
+    // A file of some hundred bytes that claims 8192x8192 (a PNG's compressed data holds at most
+    // 1032 times its size, a JPEG spends a bit at least on each 8x8 block).
+    const auto tooSmall = [&withSize](const std::string& name, const char* format) {
+        const std::string path = withSize(name, 8192, 8192);
+        return std::make_pair(path, std::string(format) + " file of " +
+                                        std::to_string(std::filesystem::file_size(path)) +
+                                        " bytes cannot hold the 8192x8192 picture it claims");
+    };
     struct Case {
         std::string path;
         std::string reason;  // empty: decodes
     };
+    const auto [bigPng, bigPngReason] = tooSmall("big.png", "PNG");
+    const auto [bigJpeg, bigJpegReason] = tooSmall("big.jpg", "JPEG");
     const Case cases[] = {
         {withSize("wide.png", 8193, 8), "picture claims 8193x8, more than 8192 pixels a side"},
         {withSize("tall.png", 8, 100000), "picture claims 8x100000, more than 8192 pixels a side"},
         {withSize("wide.jpg", 9000, 8), "picture claims 9000x8, more than 8192 pixels a side"},
         {withSize("tall.jpg", 8, 60000), "picture claims 8x60000, more than 8192 pixels a side"},
+        {bigPng, bigPngReason},
+        {bigJpeg, bigJpegReason},
         {withSize("same.jpg", 8, 8), ""},
+        {plain("plain.png"), ""},
+        {plain("plain.jpg"), ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -280,7 +301,7 @@ TEST_F(PictureFileTest, LoadBitmapOfAMissingOrOddPictureWarnsAndStaysUsable) {
 
     ASSERT_EQ(warnings.size(), 2u);
     EXPECT_EQ(warnings[0].subsystem, "picture");
-    EXPECT_EQ(warnings[0].reason, "could not open file");
+    EXPECT_EQ(warnings[0].reason, "missing");
     EXPECT_EQ(warnings[1].file, odd);
     EXPECT_EQ(warnings[1].reason, "picture is 3x2, expected 400x200");
 }
