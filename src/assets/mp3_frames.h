@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
-// The largest music file --check reads. The show plays its music once, and what it can use lasts
-// its 306 s: 12 MB at MP3's highest bit rate (320 kbit/s). 128 MiB, ten times that and nearly
-// an hour at that rate, is room for any encoding; the forge's music file has 6.3 MB.
+// The largest music file the show and --check read. The show plays its music once, and what it
+// can use lasts its 306 s: 12 MB at MP3's highest bit rate (320 kbit/s). 128 MiB, ten times that
+// and nearly an hour at that rate, is room for any encoding; the forge's music file has 6.3 MB.
 constexpr std::uint64_t kMostMusicFileBytes = 128ull << 20;
 
 struct Mp3Scan {

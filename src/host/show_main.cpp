@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/mp3_frames.h"
 #include "assets/warning.h"
 #include "demo/demo_clock.h"
 #include "demo/demo_state.h"
@@ -45,7 +46,7 @@ std::uint64_t OpenMusicStream() {
     }
     const std::uint64_t deviceOpenTicks = platform::ReadTicks();
     std::string failure;
-    Demo.MusicStream = platform::OpenMusic(kMusicPath, failure);
+    Demo.MusicStream = platform::OpenMusic(kMusicPath, kMostMusicFileBytes, failure);
     if (!Demo.MusicStream) Warn("music", kMusicPath, failure + "; the show plays silently");
     return deviceOpenTicks;
 }

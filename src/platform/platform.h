@@ -234,9 +234,11 @@ struct Music;  // an opened music stream; null means none
 // Opens the sound device; false (harmless) when there is none.
 bool OpenAudio(int mixRateHz, int channels);
 void CloseAudio();
-// Opens a music file as a stream; null, with the reason in failure, when the device is missing or
-// the file is missing, not a regular file (a FIFO is refused without waiting on it) or not music.
-Music* OpenMusic(const char* path, std::string& failure);
+// Opens a music file of at most maxBytes as a stream, read whole as a File reads it; null, with
+// the reason in failure (File's words, or the sound library's), when the device is missing or the
+// file is missing, not a regular file (a FIFO is refused without waiting on it), too large or not
+// music.
+Music* OpenMusic(const char* path, std::uint64_t maxBytes, std::string& failure);
 void PlayMusic(Music* music);  // plays once from the start; harmless with null
 // Where the music is, in seconds from its start, as far as the decoder has gone (it runs ahead of
 // what is heard by about one device buffer); -1 when it is not playing or cannot tell.

@@ -2,19 +2,16 @@
 // show runs silently on the same timing when either is missing.
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <memory>
+#include <vector>
 
 #include "platform/platform.h"
 
 namespace platform {
 
 struct Music {
+    std::vector<std::uint8_t> bytes;  // the file, which the stream decodes from
     Mix_Music* stream = nullptr;
 };
 
@@ -44,53 +41,28 @@ void CloseAudio() {
     audioOpen = false;
 }
 
-namespace {
-
-// The file opened for SDL_mixer, or null with the reason. Only a regular file: SDL_mixer would
-// open a FIFO or a device itself and wait on it (or read it) for good before the first frame.
-// O_NONBLOCK keeps the open itself from waiting for a FIFO's writer.
-SDL_RWops* OpenRegularFile(const char* path, std::string& failure) {
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failure = errno == ENOENT ? "missing" : std::strerror(errno);
-        return nullptr;
-    }
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        failure = "not a regular file";
-        return nullptr;
-    }
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* file = fdopen(fd, "rb");
-    if (!file) {
-        failure = std::strerror(errno);
-        close(fd);
-        return nullptr;
-    }
-    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
-    if (!source) {
-        failure = SDL_GetError();
-        std::fclose(file);
-    }
-    return source;
-}
-
-}  // namespace
-
-Music* OpenMusic(const char* path, std::string& failure) {
+Music* OpenMusic(const char* path, std::uint64_t maxBytes, std::string& failure) {
     if (!audioOpen) {
         failure = "no sound device";
         return nullptr;
     }
-    SDL_RWops* source = OpenRegularFile(path, failure);
-    if (!source) return nullptr;
-    Mix_Music* stream = Mix_LoadMUS_RW(source, 1);  // frees the source, also on failure
-    if (!stream) {
+    // Read whole by the content files' own reader, which opens nothing but a regular file (the
+    // sound library would wait on a FIFO, or read a device, for good) and bounds its size; the
+    // stream then decodes from memory, which it needs for as long as it plays.
+    auto music = std::make_unique<Music>();
+    File file;
+    if (!file.Open(path, maxBytes) || !file.ReadToEnd(music->bytes)) {
+        failure = file.Failure();
+        return nullptr;
+    }
+    SDL_RWops* source =
+        SDL_RWFromConstMem(music->bytes.data(), static_cast<int>(music->bytes.size()));
+    music->stream = source ? Mix_LoadMUS_RW(source, 1) : nullptr;  // frees the source either way
+    if (!music->stream) {
         failure = Mix_GetError();
         return nullptr;
     }
-    return new Music{stream};
+    return music.release();
 }
 
 void PlayMusic(Music* music) {

@@ -161,9 +161,11 @@ TEST(MusicStepTest, FifoAsTheMusicIsRefusedWithoutWaitingOnIt) {
     EXPECT_FALSE(window.empty()) << "no window: the show waits on the FIFO\n" << show.Output();
     kill(show.Pid(), SIGTERM);
     if (show.Wait(std::chrono::seconds(20)) < 0) kill(show.Pid(), SIGKILL);
-    EXPECT_NE(show.Output().find(
-                  "warning: music: data/msx/msx.mp3: not a regular file; the show plays silently"),
-              std::string::npos)
+    EXPECT_NE(
+        show.Output().find(
+            "warning: music: data/msx/msx.mp3: not a regular file (a named pipe); the show plays "
+            "silently"),
+        std::string::npos)
         << show.Output();
     fs::remove_all(folder);
 }
