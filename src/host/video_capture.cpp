@@ -17,6 +17,7 @@
 #include <system_error>
 #include <thread>
 
+#include "assets/mp3_frames.h"
 #include "assets/warning.h"
 #include "demo/demo_state.h"
 #include "host/capture_files.h"
@@ -132,16 +133,12 @@ void ReportProgramFailure(const std::string& what, int status, const std::string
 // a warning, and the video has no sound.
 std::string UsableMusic(const std::string& ffmpeg) {
     const std::string music = Demo.BaseDirectory + kMusicPath;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(music, error);
     std::string problem;
-    if (status.type() == std::filesystem::file_type::not_found) {
-        problem = "missing";
-    } else if (error) {
-        problem = error.message();
-    } else if (!std::filesystem::is_regular_file(status)) {
-        problem = "not a regular file";
+    platform::File file;  // asks what the path is without reading or waiting on it
+    if (!file.Open(music.c_str(), kMostMusicFileBytes)) {
+        problem = file.Failure();
     } else {
+        file.Close();
         std::string output;
         const int decoded =
             platform::RunProgram({ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error",
