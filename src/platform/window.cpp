@@ -159,16 +159,21 @@ bool SwitchDisplayMode(const VideoMode& mode) {
         }
         if (VideoDriverName() == "wayland") return CoverMonitor();
         if (SDL_SetWindowDisplayMode(window, &listed) != 0) return false;
-        if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) return false;
-        // SDL settles for the closest mode of the window's monitor when the asked one cannot
-        // be set there; that is not the mode chosen.
-        SDL_DisplayMode current{};
-        if (SDL_GetCurrentDisplayMode(display, &current) != 0 || current.w != listed.w ||
-            current.h != listed.h) {
-            SDL_SetWindowFullscreen(window, 0);
+        // SDL settles for the closest mode of the monitor the window lies on when that monitor
+        // lacks the one set: that is not the mode chosen. (The switch itself happens as the
+        // window is shown.)
+        SDL_DisplayMode used{};
+        if (SDL_GetWindowDisplayMode(window, &used) != 0 || used.w != listed.w ||
+            used.h != listed.h) {
             return false;
         }
-        return true;
+        // At the monitor's corner, which a window manager would do and a desktop without one
+        // does not: the window, centred as it opened, may be larger than the monitor was.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        }
+        return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
     }
     return false;
 }

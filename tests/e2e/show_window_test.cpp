@@ -532,7 +532,8 @@ TEST(ShowResizeTest, ResizedWindowIsFilledAsAModeOfItsNewSize) {
                       DiskAudio(folder), folder);
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
-    display.Run("xdotool windowsize " + window + " 900 600");
+    // The window opens centred; at the screen's corner all of the larger window can be grabbed.
+    display.Run("xdotool windowmove --sync " + window + " 0 0 windowsize " + window + " 900 600");
 
     WindowPicture opening;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);

@@ -25,9 +25,10 @@ class TwoMonitorTest : public ::testing::Test {
         fs::copy_file(PARTYPLACE_BINARY, folder_ / "partyplace");
         fs::create_directory(folder_ / "data");  // no content, but a show to play
         monitors_ = std::make_unique<TwoMonitors>(folder_);
-        if (monitors_->Name().empty()) {
-            GTEST_SKIP() << "no X server with two monitors here: " << monitors_->Log();
+        if (!monitors_->Started()) {
+            GTEST_SKIP() << "Xorg with the dummy driver cannot start here: " << monitors_->Log();
         }
+        ASSERT_FALSE(monitors_->Name().empty()) << monitors_->Log();
     }
     void TearDown() override {
         monitors_.reset();

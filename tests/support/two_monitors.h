@@ -71,8 +71,12 @@ EndSection
             failure_ = "Xorg did not start";
             return;
         }
+        started_ = true;
         Run("xrandr --newmode 1366x777 85.0 1366 1400 1440 1500 777 780 784 790");
+        // DUMMY1 is disconnected until it has a mode; the driver then gives it the configured
+        // ones too, and it keeps the one added here to itself.
         Run("xrandr --addmode DUMMY1 1366x777");
+        Run("xrandr --addmode DUMMY1 1024x768");
         Run("xrandr --output DUMMY1 --mode 1024x768 --pos 0x0 --output DUMMY0 --mode 1280x1024 "
             "--pos 1024x0 --primary");
         if (Mode("DUMMY0") != "1280x1024+1024+0" || Mode("DUMMY1") != "1024x768+0+0") {
@@ -99,8 +103,10 @@ EndSection
     TwoMonitors(const TwoMonitors&) = delete;
     TwoMonitors& operator=(const TwoMonitors&) = delete;
 
-    // Empty when the server did not come up as asked; Log() says why.
+    // Empty when the server did not come up as asked; Log() says why, and Started() tells a
+    // server that never started (a machine without the driver) from one that did.
     const std::string& Name() const { return name_; }
+    bool Started() const { return started_; }
     std::string Log() const { return failure_ + "\n" + (server_ ? server_->Output() : ""); }
 
     std::string Run(const std::string& command) const {
@@ -116,5 +122,6 @@ EndSection
     std::unique_ptr<ChildProcess> server_;
     std::string name_;
     std::string failure_;
+    bool started_ = false;
     std::optional<std::string> oldDisplay_;
 };
