@@ -58,27 +58,36 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
     const ScaledSway sway(folder);
     if (sway.Socket().empty()) GTEST_SKIP() << "sway could not start here:\n" << sway.Log();
 
+    // A still of the hall at the output's pixels gives the measure a picture of that size has.
+    ChildProcess still(PARTYPLACE_BINARY,
+                       {"--shot", "3500", "--size", "1920x1080", "--out", folder.string()},
+                       {"DISPLAY=", "WAYLAND_DISPLAY="}, folder);
+    ASSERT_EQ(still.Wait(std::chrono::seconds(120)), 0) << still.Output();
+    const std::optional<DecodedPicture> reference =
+        DecodePicture((folder / "shot_3500.png").c_str());
+    ASSERT_TRUE(reference);
+    const double stillShare = MixedBlockShare(*reference);
+    ASSERT_GT(stillShare, 0.2);
+
     std::vector<std::string> environment = sway.Environment();
     environment.push_back("SDL_VIDEODRIVER=wayland");
     environment.push_back("SDL_AUDIODRIVER=dummy");
     ChildProcess show("/usr/bin/setpriv",
                       sway.AsUser({(folder / "partyplace").string(), "--mode", "1920x1080"}),
                       environment, folder);
-    // The forged data loads in a few seconds; the hall plays from 3 s of show time on.
+    // Screenshots until one shows the hall with a share of the same order as the still's (the
+    // loading screen and the opening picture are smooth, so the first seconds have less).
     const fs::path shot = folder / "screen.png";
     std::optional<DecodedPicture> screen;
     double share = 0.0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (std::chrono::steady_clock::now() < end && show.Running()) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    while (share <= stillShare / 4 && std::chrono::steady_clock::now() < end && show.Running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         ChildProcess grim("/usr/bin/setpriv", sway.AsUser({"/usr/bin/grim", shot.string()}),
                           sway.Environment(), folder);
         if (grim.Wait(std::chrono::seconds(20)) != 0) continue;
         screen = DecodePicture(shot.c_str());
-        if (!screen) continue;
-        share = MixedBlockShare(*screen);
-        // The loading screen and the opening picture are smooth; the hall is not.
-        if (share > 0.05) break;
+        if (screen) share = MixedBlockShare(*screen);
     }
     const std::string output = show.Output();
     kill(show.Pid(), SIGTERM);
@@ -87,18 +96,9 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
     ASSERT_EQ(screen->width, 1920);
     ASSERT_EQ(screen->height, 1080);
     // A picture drawn at 960x540 and doubled has no mixed block at all.
-    EXPECT_GT(share, 0.05) << "of the band's 2x2 blocks, this share is not uniform\n" << output;
-
-    // A still of the hall at the output's pixels, for the same measure: the screen's share must
-    // be of the same order, not a fraction of it.
-    ChildProcess still(PARTYPLACE_BINARY,
-                       {"--shot", "20000", "--size", "1920x1080", "--out", folder.string()},
-                       {"DISPLAY=", "WAYLAND_DISPLAY="}, folder);
-    ASSERT_EQ(still.Wait(std::chrono::seconds(120)), 0) << still.Output();
-    const std::optional<DecodedPicture> reference =
-        DecodePicture((folder / "shot_20000.png").c_str());
-    ASSERT_TRUE(reference);
-    EXPECT_GT(share, MixedBlockShare(*reference) / 4)
-        << "the still at 1920x1080 has " << MixedBlockShare(*reference);
+    EXPECT_GT(share, stillShare / 4) << "of the band's 2x2 blocks, this share is not uniform on "
+                                        "the screen; the still at 1920x1080 has "
+                                     << stillShare << "\n"
+                                     << output;
     fs::remove_all(folder);
 }
