@@ -36,7 +36,7 @@ set(CPACK_RPM_PACKAGE_GROUP "Amusements/Games")
 set(CPACK_RPM_PACKAGE_REQUIRES "libGL.so.1()(64bit), libEGL.so.1()(64bit)")
 set(CPACK_RPM_PACKAGE_SUGGESTS ffmpeg)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
-  /usr/games /usr/share/applications /usr/share/metainfo /usr/share/icons
+  /usr/games /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/man
   /usr/share/icons/hicolor /usr/share/man/man6 /usr/share/doc)
 foreach(size 48 64 128 256)
   list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION

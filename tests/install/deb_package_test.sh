@@ -36,7 +36,7 @@ outside=$(awk '{print $1}' <<<"$listing" | grep -v -e '^\./$' -e '^\./usr/' || t
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
 
 # Errors only: the tags lintian files as warnings or below are advice.
-lintian --fail-on error --no-tag-display-limit "$deb" >"$scratch/lintian.log" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
   fail "lintian: $(grep '^E:' "$scratch/lintian.log" | head -5)"
 
 dpkg-deb -x "$deb" "$scratch/unpacked"

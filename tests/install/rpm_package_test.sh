@@ -21,7 +21,7 @@ for path in /usr/lib/partyplace/partyplace /usr/lib/partyplace/data/msx/msx.mp3 
   /usr/share/doc/partyplace/copyright; do
   grep -qx -- "$path" <<<"$listing" || fail "the RPM lacks $path"
 done
-for shared in /usr /usr/bin /usr/games /usr/share/man/man6 /usr/share/icons/hicolor; do
+for shared in /usr /usr/bin /usr/games /usr/share/man /usr/share/man/man6 /usr/share/icons/hicolor; do
   ! grep -qx -- "$shared" <<<"$listing" || fail "the RPM claims the shared folder $shared"
 done
 outside=$(grep -v '^/usr/' <<<"$listing" || true)
