@@ -16,12 +16,12 @@ inline constexpr std::int64_t kDefaultCaptureEndMs = kShowEndMs + 2000;
 struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
     bool windowed = false;                    // --windowed
-    std::string display;                      // --display: a monitor's index or name
-    bool listModes = false;                 // --list-modes: print the monitors' modes, play nothing
-    std::vector<std::int64_t> shotTimesMs;  // --shot: stills at these show times
-    std::string outDir = ".";               // --out: where stills go (absolute with --shot)
-    std::string capturePath;                // --capture: video file (absolute after parsing)
-    std::int64_t fromMs = 0;                // --from, --to: the part of the show captured
+    std::string display;                      // --display: a monitor's number or name
+    bool listModes = false;                   // --list-modes
+    std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
+    std::string outDir = ".";                 // --out: where stills go (absolute with --shot)
+    std::string capturePath;                  // --capture: video file (absolute after parsing)
+    std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
     std::int64_t toMs = kDefaultCaptureEndMs;
     int width = 0;  // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
     int height = 0;
