@@ -715,7 +715,9 @@ TEST(ShowWindowPlaceTest, OpensCentredWithItsClassAndIcon) {
                                  folder / "icons");
     PrivateDisplay display(folder, "1024x768x24");
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
-    ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
+    // Under another file name: the class is the program's, not its file's.
+    fs::rename(folder / "partyplace", folder / "show");
+    ChildProcess show((folder / "show").string(), {"--windowed", "--mode", "640x480"},
                       DiskAudio(folder), folder);
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
