@@ -1,9 +1,9 @@
-# Packages made by CPack from a built tree: `cpack -G DEB` (installs under /usr) and
-# `cpack -G TGZ` (a folder that plays where it is unpacked). cmake/package_layouts.cmake picks
+# Packages made by CPack from a built tree: `cpack -G DEB` and `cpack -G RPM` (install under
+# /usr) and `cpack -G TGZ` (a folder that plays where it is unpacked). cmake/package_layouts.cmake picks
 # the install layout of each (see cmake/install_rules.cmake).
 set(CPACK_PACKAGE_NAME partyplace)
 set(CPACK_PACKAGE_VENDOR "The Partyplace developers")
-set(CPACK_PACKAGE_CONTACT "The Partyplace developers")
+set(CPACK_PACKAGE_CONTACT "${PARTYPLACE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "real-time 3D show in a demo-party hall")
 # Lines as they appear in `apt show`; CPack indents them for the control file.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
@@ -26,6 +26,22 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libgl1, libegl1")
 # The ffmpeg program is started by --capture alone.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS ffmpeg)
+
+# The RPM, from the same install rules as the Debian package. Its requirements are read off the
+# program by rpm's own dependency generator; the folders it shares with every other package
+# (/usr/games, the icon theme's, the manual's section) are not its own.
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_LICENSE MIT)
+set(CPACK_RPM_PACKAGE_GROUP "Amusements/Games")
+set(CPACK_RPM_PACKAGE_REQUIRES "libGL.so.1()(64bit), libEGL.so.1()(64bit)")
+set(CPACK_RPM_PACKAGE_SUGGESTS ffmpeg)
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/games /usr/share/applications /usr/share/metainfo /usr/share/icons /usr/share/man
+  /usr/share/icons/hicolor /usr/share/man/man6 /usr/share/doc)
+foreach(size 48 64 128 256)
+  list(APPEND CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+    /usr/share/icons/hicolor/${size}x${size} /usr/share/icons/hicolor/${size}x${size}/apps)
+endforeach()
 
 # Read by package_layouts.cmake when CPack runs, which knows no variable of this build but the
 # CPACK_ ones.

@@ -6,12 +6,18 @@
 
 #include <tuple>
 
+#include "assets/image_buffer.h"
 #include "demo/content.h"
 #include "demo/demo_state.h"
 
 namespace {
 
 bool pointerManaged = false;  // only a fullscreen window hides and pins the pointer
+
+void ManagePointer(bool managed) {
+    pointerManaged = managed;
+    platform::ShowPointer(!managed);
+}
 
 bool FailAfterTeardown(const char* text) {
     CloseFullscreenWindow();
@@ -21,6 +27,20 @@ bool FailAfterTeardown(const char* text) {
 
 // A wanted value of 0 takes any; an offered value of 0 was not reported and rules nothing out.
 bool Fits(int offered, int wanted) { return offered == 0 || wanted == 0 || offered == wanted; }
+
+// The forge's desktop icon, where each install layout puts it beside the program (whose folder
+// is the working folder): icons/ in the build folder and the release archive, share/icons/ of
+// the prefix in the system layout. Without one the window keeps the desktop's own icon.
+void SetForgedIcon() {
+    for (const char* path : {"icons/hicolor/64x64/apps/partyplace.png",
+                             "../../share/icons/hicolor/64x64/apps/partyplace.png"}) {
+        const std::optional<DecodedPicture> icon = DecodePicture(path, PixelLayout::Own);
+        if (icon && icon->bytesPerPixel == 4) {
+            platform::SetWindowIcon(icon->bytes, icon->width, icon->height);
+            return;
+        }
+    }
+}
 
 void ClearBothBuffers() {
     for (int i = 0; i < 2; ++i) {
@@ -56,13 +76,15 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     const platform::WindowFrame frame = settings.kind == WindowKind::Windowed
                                             ? platform::WindowFrame::Resizable
                                             : platform::WindowFrame::None;
-    if (!platform::CreateGLWindow(title, width, height, frame)) {
+    if (!platform::CreateGLWindow(title, width, height, frame, settings.display)) {
         return FailAfterTeardown("Window Creation Error.");
     }
     if (settings.kind == WindowKind::Fullscreen) {
-        // Exactly the chosen mode, never a neighbour the display would offer in its place.
-        const std::optional<platform::VideoMode> mode = MatchDisplayMode(
-            platform::ListDisplayModes(), {width, height, bitsPerPixel, refreshRate});
+        // Exactly the chosen mode of the chosen monitor, never a neighbour the display would
+        // offer in its place, nor another monitor's.
+        const std::optional<platform::VideoMode> mode =
+            MatchDisplayMode(platform::ListDisplayModes(settings.display),
+                             {width, height, bitsPerPixel, refreshRate});
         if (!mode || !platform::SwitchDisplayMode(*mode)) {
             // The mode was not changed: take the window away, then tell the user on the desktop.
             platform::DestroyGLWindow();
@@ -83,6 +105,7 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
         return FailAfterTeardown("Can`t Find A Suitable PixelFormat");
     }
     if (settings.kind != WindowKind::Offscreen) {
+        SetForgedIcon();
         platform::ShowGLWindow();
         // The show draws on what it got, which is not the mode's size where the display did
         // not switch to it (XWayland, a compositor that emulates modes).
@@ -155,7 +178,21 @@ void MainWindowProc(const platform::Event& event) {
             RecentrePointer(static_cast<std::uint16_t>(event.x),
                             static_cast<std::uint16_t>(event.y));
             break;
+        case platform::EventKind::FullscreenToggle:
+            ToggleFullscreen();
+            break;
     }
+}
+
+void ToggleFullscreen() {
+    if (!platform::HasGLWindow()) return;
+    if (platform::IsFullscreen()) {
+        platform::ShowAsWindow(Demo.DisplayMode.width, Demo.DisplayMode.height);
+        ManagePointer(false);
+    } else if (platform::CoverMonitor()) {
+        ManagePointer(true);
+    }
+    // The new size comes as a Resized event, which lays the show out for it.
 }
 
 void RecentrePointer(std::uint16_t x, std::uint16_t y) {

@@ -20,6 +20,7 @@ enum class WindowKind {
 
 struct WindowSettings {
     WindowKind kind = WindowKind::Fullscreen;
+    int display = 0;  // the monitor it opens on (platform::ListMonitors' index)
 };
 
 inline constexpr int kEscapeKey = 27;
@@ -43,4 +44,10 @@ void ResizeViewport(int width, int height);
 // The GL state the show draws on: smooth shading, black clear, depth test.
 void SetBaseGLState();
 void MainWindowProc(const platform::Event& event);
+// Alt+Enter and F11: a window goes full screen on its monitor at the monitor's own mode (no mode
+// switch, so the picture and the music go on), drawn at the monitor's size with the band and its
+// bars; full screen becomes a framed window of the display mode's size, centred on its monitor,
+// and a mode switched for the show goes back to the desktop's. The pointer is hidden and pinned
+// in full screen only.
+void ToggleFullscreen();
 void RecentrePointer(std::uint16_t x, std::uint16_t y);

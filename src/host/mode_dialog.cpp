@@ -92,23 +92,81 @@ ModeList MakeModeList(const std::vector<platform::VideoMode>& modes,
     return list;
 }
 
-int RunDisplayModeDialog() {
-    return RunDisplayModeDialog(platform::ListDisplayModes(), platform::DesktopDisplayMode());
+std::vector<MonitorModes> ListMonitorModes() {
+    std::vector<MonitorModes> monitors;
+    for (const platform::Monitor& monitor : platform::ListMonitors()) {
+        monitors.push_back({monitor, platform::ListDisplayModes(monitor.index),
+                            platform::DesktopDisplayMode(monitor.index)});
+    }
+    return monitors;
 }
+
+std::string FormatMonitorEntry(const platform::Monitor& monitor) {
+    return std::to_string(monitor.index) + ": " + monitor.name + " " +
+           std::to_string(monitor.width) + "x" + std::to_string(monitor.height);
+}
+
+std::optional<int> FindMonitor(const std::vector<platform::Monitor>& monitors,
+                               const std::string& text) {
+    for (const platform::Monitor& monitor : monitors) {
+        if (text == std::to_string(monitor.index) || (!text.empty() && text == monitor.name)) {
+            return monitor.index;
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DescribeMonitors(const std::vector<MonitorModes>& monitors) {
+    std::string text;
+    for (const MonitorModes& monitor : monitors) {
+        text += FormatMonitorEntry(monitor.monitor) + " at " + std::to_string(monitor.monitor.x) +
+                "," + std::to_string(monitor.monitor.y) + "\n";
+        const ModeList list = MakeModeList(monitor.modes, monitor.desktop);
+        for (int i = 0; i < static_cast<int>(list.entries.size()); ++i) {
+            text += "  " + list.entries[i] + (i == list.preselected ? " (current)" : "") + "\n";
+        }
+    }
+    return text;
+}
+
+int RunDisplayModeDialog() { return RunDisplayModeDialog(ListMonitorModes(), Host.DisplayMonitor); }
 
 int RunDisplayModeDialog(const std::vector<platform::VideoMode>& modes,
                          const std::optional<platform::VideoMode>& desktop) {
-    const ModeList list = MakeModeList(modes, desktop);
+    return RunDisplayModeDialog({MonitorModes{platform::Monitor{}, modes, desktop}}, 0);
+}
+
+int RunDisplayModeDialog(const std::vector<MonitorModes>& monitors, int opensOn) {
+    if (monitors.empty()) return 0;
+    if (opensOn < 0 || opensOn >= static_cast<int>(monitors.size())) opensOn = 0;
+    std::vector<platform::ModeDialogMonitor> pages;
+    std::vector<ModeList> lists;
+    for (const MonitorModes& monitor : monitors) {
+        lists.push_back(MakeModeList(monitor.modes, monitor.desktop));
+        pages.push_back(
+            {FormatMonitorEntry(monitor.monitor), lists.back().entries, lists.back().preselected});
+    }
+    // The description's place on the monitor the dialog opens on.
+    const MonitorModes& home = monitors[opensOn];
     DialogOrigin origin{-1, -1};
-    if (desktop) origin = ModeDialogOrigin(desktop->width, desktop->height);
+    if (home.desktop) {
+        origin = ModeDialogOrigin(home.desktop->width, home.desktop->height);
+        origin.x += home.monitor.x;
+        origin.y += home.monitor.y;
+    }
 
     const platform::Bitmap picture = LoadDialogPicture();
-    const std::optional<int> chosen =
-        platform::RunModeDialog(picture, list.entries, list.preselected, origin.x, origin.y);
-    if (!chosen || *chosen < 0 || *chosen >= static_cast<int>(list.entries.size())) return 0;
+    const std::optional<platform::ModeDialogChoice> chosen =
+        platform::RunModeDialog(picture, pages, opensOn, origin.x, origin.y);
+    if (!chosen || chosen->monitor < 0 || chosen->monitor >= static_cast<int>(lists.size())) {
+        return 0;
+    }
+    const std::vector<std::string>& entries = lists[chosen->monitor].entries;
+    if (chosen->entry < 0 || chosen->entry >= static_cast<int>(entries.size())) return 0;
 
     char text[kEntryBufferSize];
-    std::snprintf(text, sizeof text, "%s", list.entries[*chosen].c_str());
+    std::snprintf(text, sizeof text, "%s", entries[chosen->entry].c_str());
     ParseModeEntry(text, Demo.DisplayMode);
+    Host.DisplayMonitor = monitors[chosen->monitor].monitor.index;
     return 1;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/demo_state.h"
+#include "host/host_state.h"
 #include "platform/platform.h"
 
 // The dialog picture and its size; the picture is shown at the dialog's top-left corner.
@@ -58,11 +59,34 @@ struct ModeList {
 ModeList MakeModeList(const std::vector<platform::VideoMode>& modes,
                       const std::optional<platform::VideoMode>& desktop);
 
-// Runs the modal dialog over every mode of the default display, with the desktop's mode
-// preselected. OK fills DisplayMode and returns 1; Cancel or Escape returns 0 and leaves it alone.
-// Needs InitVideo and a display (platform::CanShowDialog).
+// A monitor with its modes and its desktop mode, as the dialog lists it.
+struct MonitorModes {
+    platform::Monitor monitor;
+    std::vector<platform::VideoMode> modes;
+    std::optional<platform::VideoMode> desktop;
+};
+// Every monitor of the display with its modes.
+std::vector<MonitorModes> ListMonitorModes();
+// The monitor's line in the dialog's list of monitors: "0: DUMMY0 1280x1024".
+std::string FormatMonitorEntry(const platform::Monitor& monitor);
+
+// The monitor that --display names, by its index ("1") or its name ("DUMMY1"); nothing when no
+// monitor has it.
+std::optional<int> FindMonitor(const std::vector<platform::Monitor>& monitors,
+                               const std::string& text);
+// What --list-modes prints: per monitor its line (FormatMonitorEntry, at its place on the
+// desktop), then its modes as the dialog lists them, the desktop's mode marked "(current)".
+std::string DescribeMonitors(const std::vector<MonitorModes>& monitors);
+
+// Runs the modal dialog over every monitor of the display: the list of the monitor the dialog
+// opens on (Host.DisplayMonitor: the primary, or --display's), with its desktop mode
+// preselected, and with several monitors a list of them to choose from. OK fills DisplayMode
+// and Host.DisplayMonitor and returns 1; Cancel, Escape or a quit signal returns 0 and leaves
+// them alone. Needs InitVideo and a display (platform::CanShowDialog).
 int RunDisplayModeDialog();
-// The same over the given modes and desktop mode instead of the display's own; the dialog goes
-// where the desktop's size puts it (the screen's centre without a desktop mode).
+// The same over the given monitors, opening on the one at index opensOn; the dialog goes where
+// that monitor's desktop size puts it on that monitor (its centre without a desktop mode).
+int RunDisplayModeDialog(const std::vector<MonitorModes>& monitors, int opensOn);
+// The same over the given modes and desktop mode of one monitor at the desktop's top-left.
 int RunDisplayModeDialog(const std::vector<platform::VideoMode>& modes,
                          const std::optional<platform::VideoMode>& desktop);

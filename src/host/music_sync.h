@@ -24,6 +24,8 @@ class MusicSync {
     // The music was started on the frame at this show time.
     void Start(float showMs);
     bool Started() const { return started_; }
+    // The show time of the frame that started the music (0 before Start).
+    float StartShowMs() const { return startShowMs_; }
 
     // One frame's reading: the show time, the frame's step and the music's position in seconds
     // (negative: unknown, ignored). Returns the position, in seconds, to move the music to when it

@@ -84,6 +84,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_flag("--windowed", options.windowed,
                  "Play in a window of the mode's size instead of switching the display mode "
                  "(same picture and timing)");
+    app.add_option("--display", options.display,
+                   "The monitor to play on, by its number or its name as --list-modes shows "
+                   "them (default: the primary one, 0); the mode dialog opens on it");
+    app.add_flag("--list-modes", options.listModes,
+                 "List the monitors with their numbers, names and display modes, the current "
+                 "mode of each marked, and exit");
 
     std::string shotText;
     app.add_option("--shot", shotText,

@@ -16,6 +16,8 @@ inline constexpr std::int64_t kDefaultCaptureEndMs = kShowEndMs + 2000;
 struct Options {
     std::optional<platform::VideoMode> mode;  // --mode: skips the dialog
     bool windowed = false;                    // --windowed
+    std::string display;                      // --display: a monitor's number or name
+    bool listModes = false;                   // --list-modes
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
     std::string outDir = ".";                 // --out: where stills go (absolute with --shot)
     std::string capturePath;                  // --capture: video file (absolute after parsing)

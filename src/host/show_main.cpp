@@ -1,6 +1,8 @@
 // Start-up, main loop and shutdown of the show.
 #include "host/show_main.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -13,8 +15,10 @@
 #include "demo/timeline.h"
 #include "host/content_check.h"
 #include "host/fullscreen_window.h"
+#include "host/host_state.h"
 #include "host/loading_screen.h"
 #include "host/mode_dialog.h"
+#include "host/music_device.h"
 #include "host/music_sync.h"
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
@@ -23,9 +27,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-constexpr int kMixRateHz = 44000;
-constexpr int kSoundChannels = 22;
 
 void RecordBaseDirectory() {
     std::string path = platform::ModulePath();
@@ -38,24 +39,35 @@ void RecordBaseDirectory() {
     if (!Demo.BaseDirectory.empty()) platform::SetWorkingDirectory(Demo.BaseDirectory);
 }
 
-// Returns the tick reading taken as the sound device opened (0 without a device).
-std::uint64_t OpenMusicStream() {
-    if (!platform::OpenAudio(kMixRateHz, kSoundChannels)) {
-        Warn("sound", "(device)", "no sound device; the show plays silently");
-        return 0;
+constexpr const char* kNoDisplay =
+    "partyplace: no display to show on; --shot and --capture render without one\n";
+
+// --list-modes: every monitor with its modes; status 1 without a display.
+int ListModes() {
+    if (!platform::InitVideo()) {
+        std::fputs(kNoDisplay, stderr);
+        return 1;
     }
-    const std::uint64_t deviceOpenTicks = platform::ReadTicks();
-    std::string failure;
-    Demo.MusicStream = platform::OpenMusic(kMusicPath, kMostMusicFileBytes, failure);
-    if (!Demo.MusicStream) Warn("music", kMusicPath, failure + "; the show plays silently");
-    return deviceOpenTicks;
+    std::fputs(DescribeMonitors(ListMonitorModes()).c_str(), stdout);
+    platform::QuitVideo();
+    return 0;
 }
 
-void CloseMusicStream() {
-    platform::HaltMusic(Demo.MusicStream);
-    platform::FreeMusic(Demo.MusicStream);
-    Demo.MusicStream = nullptr;
-    platform::CloseAudio();
+// Sets Host.DisplayMonitor from --display; false after naming a monitor that is not there.
+bool ChooseMonitor(const Options& options) {
+    if (options.display.empty()) return true;
+    const std::vector<platform::Monitor> monitors = platform::ListMonitors();
+    if (const std::optional<int> index = FindMonitor(monitors, options.display)) {
+        Host.DisplayMonitor = *index;
+        return true;
+    }
+    std::string known;
+    for (const platform::Monitor& monitor : monitors) {
+        known += (known.empty() ? "" : ", ") + std::to_string(monitor.index) + " " + monitor.name;
+    }
+    std::fprintf(stderr, "partyplace: --display: no monitor '%s' (there are: %s)\n",
+                 options.display.c_str(), known.c_str());
+    return false;
 }
 
 // Without a mode on the command line the user picks one in the mode dialog.
@@ -91,7 +103,8 @@ class LoopStats {
         musicWasStarted_ = Demo.MusicStarted;
     }
 
-    void EndFrame(const FrameState& frame) {
+    // After the frame's update: notes the frame that started the music.
+    void Updated(const FrameState& frame) {
         if (Demo.MusicStarted && !musicWasStarted_) {
             musicStart_.started = true;
             musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
@@ -99,6 +112,13 @@ class LoopStats {
             musicStart_.previousFrameShowMs = previousFrameShowMs_;
         }
         previousFrameShowMs_ = frame.nowMs;
+    }
+
+    // A frame updated and not drawn (the window is minimised): no frame time of its own, and
+    // the next drawn frame's time counts from here.
+    void EndUndrawnFrame() { lastFrameEnd_ = platform::ReadTicks(); }
+
+    void EndFrame(const FrameState& frame) {
         const std::uint64_t now = platform::ReadTicks();
         const double frameMs = TicksToMs(lastFrameEnd_, now);
         frames_.Record(frame.routine, frameMs);
@@ -148,21 +168,47 @@ void KeepMusicInStep(MusicSync& sync, const FrameState& frame) {
     }
 }
 
+// While the window is minimised nothing can be seen: the loop waits for the window's events
+// instead of drawing, and steps the show on (the clock, the music's start and its step) whenever
+// the wait ends, at least this often, and on the first millisecond of the music's start.
+constexpr int kIdleStepMs = 100;
+
+int IdleWaitMs() {
+    if (Demo.MusicStarted) return kIdleStepMs;
+    const double untilMusicMs = kMusicStartMs - static_cast<double>(Demo.ShowClock.Now());
+    // The music starts on the first frame past its start time.
+    return std::clamp(static_cast<int>(std::ceil(untilMusicMs)) + 1, 1, kIdleStepMs);
+}
+
+// One frame's update: the clock, the show's state, the sound device kept and the music kept in
+// step.
+FrameState StepShow(MusicDevice& device, MusicSync& sync, LoopStats* stats) {
+    if (stats) stats->BeginFrame();
+    const FrameState frame = UpdateFrame();
+    if (stats) stats->Updated(frame);
+    device.KeepAlive(frame, sync);
+    KeepMusicInStep(sync, frame);
+    return frame;
+}
+
 // stats: where frame times and the music start go (--stats), or null.
-void RunMainLoop(MusicSync& sync, LoopStats* stats) {
+void RunMainLoop(MusicDevice& device, MusicSync& sync, LoopStats* stats) {
     for (;;) {
         platform::Event event;
-        if (platform::PollEvent(event)) {
+        const bool minimised = Host.WindowActive == 0;
+        if (minimised ? platform::WaitEvent(event, IdleWaitMs()) : platform::PollEvent(event)) {
             MainWindowProc(event);
             if (Host.QuitPosted) return;
             continue;
         }
-        if (Host.WindowActive == 0) continue;
+        if (minimised) {
+            StepShow(device, sync, stats);
+            if (stats) stats->EndUndrawnFrame();
+            continue;
+        }
         // The press, not the held key: a tap's release may already be handled by now.
         if (Host.EscapePressed) return;
-        if (stats) stats->BeginFrame();
-        const FrameState frame = UpdateFrame();
-        KeepMusicInStep(sync, frame);
+        const FrameState frame = StepShow(device, sync, stats);
         DrawFrame(frame);
         platform::SwapGLBuffers();
         if (stats) stats->EndFrame(frame);
@@ -176,6 +222,7 @@ int ShowMain(const Options& options) {
     platform::WatchQuitSignals();
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
+    if (options.listModes) return ListModes();
     // Every other mode plays the show, which is nothing without its content.
     if (!ContentFolderUsable()) return 1;
     if (options.bench) return RunBench(OffscreenFrames(options, 1024, 768));
@@ -197,22 +244,28 @@ int ShowMain(const Options& options) {
         settings.partParentPid = options.partParentPid;
         return CaptureVideo(settings);
     }
-    const std::uint64_t deviceOpenTicks = OpenMusicStream();
+    MusicDevice device;
+    const std::uint64_t deviceOpenTicks = device.Open();
     if (!platform::InitVideo() || (AsksForDialog(options) && !platform::CanShowDialog())) {
-        std::fprintf(
-            stderr, "partyplace: no display to show on; --shot and --capture render without one\n");
-        CloseMusicStream();
+        std::fputs(kNoDisplay, stderr);
+        device.Close();
         return 1;
+    }
+    if (!ChooseMonitor(options)) {
+        device.Close();
+        platform::QuitVideo();
+        return 2;
     }
     if (ChooseDisplayMode(options)) {
         ComputeScreenScale();
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
+        settings.display = Host.DisplayMonitor;
         if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
                                   Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
                                   settings)) {
             // Its box has told the user; a show that could not be shown is a failure.
-            CloseMusicStream();
+            device.Close();
             return 1;
         }
         BeginLoadingScreen();
@@ -220,7 +273,7 @@ int ShowMain(const Options& options) {
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
         MusicSync sync;
-        RunMainLoop(sync, options.stats ? &stats : nullptr);
+        RunMainLoop(device, sync, options.stats ? &stats : nullptr);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
@@ -229,7 +282,7 @@ int ShowMain(const Options& options) {
             stats.Print(stdout, sync);
         }
     }
-    CloseMusicStream();
+    device.Close();
     CloseFullscreenWindow();
     return 0;
 }

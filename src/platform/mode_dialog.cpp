@@ -1,5 +1,6 @@
 // The modal display-mode chooser, built with GTK 3: an undecorated, thin-bordered 400x240
-// window with the picture on top and, below it, the mode drop-down, Cancel and OK. It runs its
+// window with the picture on top and, below it, the mode drop-down, Cancel and OK; with several
+// monitors, a row with the monitor's drop-down between them. It runs its
 // own nested main loop and is gone from the screen before RunModeDialog returns.
 #include <gtk/gtk.h>
 
@@ -20,27 +21,55 @@ constexpr const char* kDialogCss =
     "#partyplace-mode-dialog > frame > border { border: 1px solid #000; border-radius: 0; }\n"
     "#partyplace-mode-dialog button { min-height: 0; padding: 2px 6px; }\n";
 
+// With several monitors, a row for the monitor's drop-down comes between the picture and the
+// modes' row.
+constexpr int kMonitorRowHeight = 30;
+
 struct DialogState {
+    const std::vector<ModeDialogMonitor>* monitors = nullptr;
     GtkWidget* window = nullptr;
+    GtkWidget* monitorCombo = nullptr;  // null with one monitor
     GtkWidget* combo = nullptr;
     GtkWidget* cancel = nullptr;
     GdkPixbuf* picture = nullptr;
-    std::optional<int> result;
+    std::optional<ModeDialogChoice> result;
     bool running = false;
 };
 
-void EndDialog(DialogState& state, std::optional<int> result) {
+void EndDialog(DialogState& state, std::optional<ModeDialogChoice> result) {
     if (!state.running) return;
     state.running = false;
     state.result = result;
     gtk_main_quit();
 }
 
-void PressOk(DialogState& state) {
-    const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(state.combo));
-    if (index < 0) return;  // no entry chosen yet: there is no mode to take
-    EndDialog(state, index);
+int ChosenMonitor(const DialogState& state) {
+    if (state.monitorCombo == nullptr) return 0;
+    return gtk_combo_box_get_active(GTK_COMBO_BOX(state.monitorCombo));
 }
+
+void PressOk(DialogState& state) {
+    const int monitor = ChosenMonitor(state);
+    const int index = gtk_combo_box_get_active(GTK_COMBO_BOX(state.combo));
+    if (monitor < 0 || index < 0) return;  // no entry chosen yet: there is no mode to take
+    EndDialog(state, ModeDialogChoice{monitor, index});
+}
+
+// The modes' list shows the chosen monitor's entries, its own preselection chosen.
+void FillModes(DialogState& state) {
+    const int monitor = ChosenMonitor(state);
+    GtkComboBoxText* combo = GTK_COMBO_BOX_TEXT(state.combo);
+    gtk_combo_box_text_remove_all(combo);
+    if (monitor < 0 || monitor >= static_cast<int>(state.monitors->size())) return;
+    const ModeDialogMonitor& page = (*state.monitors)[monitor];
+    for (const std::string& entry : page.entries)
+        gtk_combo_box_text_append_text(combo, entry.c_str());
+    if (page.preselected >= 0 && page.preselected < static_cast<int>(page.entries.size())) {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(combo), page.preselected);
+    }
+}
+
+void OnMonitorChanged(GtkComboBox*, gpointer data) { FillModes(*static_cast<DialogState*>(data)); }
 
 void OnOkClicked(GtkButton*, gpointer data) { PressOk(*static_cast<DialogState*>(data)); }
 
@@ -55,7 +84,7 @@ gboolean OnDeleteEvent(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 // Escape is Cancel wherever the focus is. Enter presses OK unless the focus sits on Cancel or
-// OK itself, which then take it as their own click; in particular Enter on the closed drop-down
+// OK itself, which then take it as their own click; in particular Enter on a closed drop-down
 // presses OK instead of opening the list. While the list is open it holds the keyboard itself.
 gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
     DialogState& state = *static_cast<DialogState*>(data);
@@ -67,8 +96,11 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
         case GDK_KEY_KP_Enter:
         case GDK_KEY_ISO_Enter: {
             GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(state.window));
-            if (focus != nullptr && GTK_IS_BUTTON(focus) &&
-                !gtk_widget_is_ancestor(focus, state.combo)) {
+            const bool inList =
+                focus != nullptr && (gtk_widget_is_ancestor(focus, state.combo) ||
+                                     (state.monitorCombo != nullptr &&
+                                      gtk_widget_is_ancestor(focus, state.monitorCombo)));
+            if (focus != nullptr && GTK_IS_BUTTON(focus) && !inList) {
                 return FALSE;
             }
             PressOk(state);
@@ -77,6 +109,15 @@ gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data) {
         default:
             return FALSE;
     }
+}
+
+// A quit signal (Ctrl-C, SIGTERM, SIGHUP) while the dialog is up closes it as Cancel does. The
+// handler itself may call nothing of GTK's, so the dialog looks for the request this often.
+constexpr guint kQuitWatchMs = 50;
+
+gboolean OnQuitWatch(gpointer data) {
+    if (QuitRequested()) EndDialog(*static_cast<DialogState*>(data), std::nullopt);
+    return G_SOURCE_CONTINUE;
 }
 
 // The picture is drawn at the top-left corner of the area, as it looks in the file.
@@ -125,7 +166,30 @@ GtkWidget* MakeButton(const char* label, GCallback onClicked, DialogState& state
     return button;
 }
 
-void BuildDialog(DialogState& state, const std::vector<std::string>& entries, int preselected) {
+// The monitor's row: its drop-down under the picture, lined up with the modes' list.
+void AddMonitorRow(DialogState& state, GtkWidget* column, int preselectedMonitor) {
+    GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
+    gtk_widget_set_valign(row, GTK_ALIGN_CENTER);
+    gtk_widget_set_margin_start(row, 20);
+    gtk_widget_set_margin_end(row, 23);
+    gtk_widget_set_size_request(row, -1, kMonitorRowHeight);
+    gtk_box_pack_start(GTK_BOX(column), row, FALSE, FALSE, 0);
+
+    state.monitorCombo = gtk_combo_box_text_new();
+    for (const ModeDialogMonitor& monitor : *state.monitors) {
+        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(state.monitorCombo),
+                                       monitor.label.c_str());
+    }
+    const int count = static_cast<int>(state.monitors->size());
+    gtk_combo_box_set_active(
+        GTK_COMBO_BOX(state.monitorCombo),
+        preselectedMonitor >= 0 && preselectedMonitor < count ? preselectedMonitor : 0);
+    gtk_widget_set_hexpand(state.monitorCombo, TRUE);
+    gtk_box_pack_start(GTK_BOX(row), state.monitorCombo, TRUE, TRUE, 0);
+}
+
+void BuildDialog(DialogState& state, int preselectedMonitor) {
+    const bool severalMonitors = state.monitors->size() > 1;
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     state.window = window;
     gtk_widget_set_name(window, "partyplace-mode-dialog");
@@ -134,7 +198,8 @@ void BuildDialog(DialogState& state, const std::vector<std::string>& entries, in
     gtk_window_set_type_hint(GTK_WINDOW(window), GDK_WINDOW_TYPE_HINT_DIALOG);
     gtk_window_set_modal(GTK_WINDOW(window), TRUE);
     gtk_window_set_resizable(GTK_WINDOW(window), FALSE);
-    gtk_widget_set_size_request(window, kDialogWidth, kDialogHeight);
+    gtk_widget_set_size_request(window, kDialogWidth,
+                                kDialogHeight + (severalMonitors ? kMonitorRowHeight : 0));
     g_signal_connect(window, "delete-event", G_CALLBACK(OnDeleteEvent), &state);
     g_signal_connect(window, "key-press-event", G_CALLBACK(OnKeyPress), &state);
 
@@ -149,6 +214,7 @@ void BuildDialog(DialogState& state, const std::vector<std::string>& entries, in
     gtk_widget_set_size_request(picture, -1, kPictureHeight);
     g_signal_connect(picture, "draw", G_CALLBACK(OnDrawPicture), &state);
     gtk_box_pack_start(GTK_BOX(column), picture, FALSE, FALSE, 0);
+    if (severalMonitors) AddMonitorRow(state, column, preselectedMonitor);
 
     // The row below the picture: the list on the left, Cancel then OK on the right.
     GtkWidget* row = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 6);
@@ -158,11 +224,9 @@ void BuildDialog(DialogState& state, const std::vector<std::string>& entries, in
     gtk_box_pack_start(GTK_BOX(column), row, TRUE, TRUE, 0);
 
     state.combo = gtk_combo_box_text_new();
-    for (const std::string& entry : entries) {
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(state.combo), entry.c_str());
-    }
-    if (preselected >= 0 && preselected < static_cast<int>(entries.size())) {
-        gtk_combo_box_set_active(GTK_COMBO_BOX(state.combo), preselected);
+    FillModes(state);
+    if (state.monitorCombo != nullptr) {
+        g_signal_connect(state.monitorCombo, "changed", G_CALLBACK(OnMonitorChanged), &state);
     }
     gtk_widget_set_size_request(state.combo, 184, -1);
     gtk_box_pack_start(GTK_BOX(row), state.combo, FALSE, FALSE, 0);
@@ -199,7 +263,17 @@ bool CanShowDialog() {
 
 std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::string>& entries,
                                  int preselected, int dialogX, int dialogY) {
-    if (!CanShowDialog()) return std::nullopt;
+    const std::vector<ModeDialogMonitor> monitors{{"", entries, preselected}};
+    const std::optional<ModeDialogChoice> choice =
+        RunModeDialog(picture, monitors, 0, dialogX, dialogY);
+    if (!choice) return std::nullopt;
+    return choice->entry;
+}
+
+std::optional<ModeDialogChoice> RunModeDialog(const Bitmap& picture,
+                                              const std::vector<ModeDialogMonitor>& monitors,
+                                              int preselectedMonitor, int dialogX, int dialogY) {
+    if (monitors.empty() || !CanShowDialog() || QuitRequested()) return std::nullopt;
 
     GtkCssProvider* css = gtk_css_provider_new();
     gtk_css_provider_load_from_data(css, kDialogCss, -1, nullptr);
@@ -208,8 +282,9 @@ std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::s
                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
 
     DialogState state;
+    state.monitors = &monitors;
     state.picture = MakePicture(picture);
-    BuildDialog(state, entries, preselected);
+    BuildDialog(state, preselectedMonitor);
     if (dialogX < 0 || dialogY < 0) {
         gtk_window_set_position(GTK_WINDOW(state.window), GTK_WIN_POS_CENTER);
     } else {
@@ -218,7 +293,9 @@ std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::s
 
     gtk_widget_show_all(state.window);
     state.running = true;
+    const guint quitWatch = g_timeout_add(kQuitWatchMs, OnQuitWatch, &state);
     gtk_main();
+    g_source_remove(quitWatch);
 
     gtk_widget_destroy(state.window);
     FlushPendingEvents();

@@ -103,9 +103,22 @@ struct VideoMode {
 // back to SDL's off-screen driver (GL through EGL, no window on any screen) without a display.
 bool InitVideo(bool allowOffscreen = false);
 void QuitVideo();
-// Every mode the default display reports, in the order it reports them.
-std::vector<VideoMode> ListDisplayModes();
-std::optional<VideoMode> DesktopDisplayMode();
+// A monitor as the video driver reports it: index 0 is the primary one; x, y, width and height
+// are its place on the desktop, in the desktop's units (points on a scaled Wayland output).
+struct Monitor {
+    int index = 0;
+    std::string name;  // the output's name ("DUMMY1", "HDMI-1", a model name), may be empty
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+std::vector<Monitor> ListMonitors();
+// Every mode the monitor reports, in the order it reports them.
+std::vector<VideoMode> ListDisplayModes(int display = 0);
+std::optional<VideoMode> DesktopDisplayMode(int display = 0);
+// The monitor the window lies on (its centre); nothing without a window.
+std::optional<int> WindowMonitor();
 // The video driver in use ("x11", "wayland", "offscreen", ...); empty before InitVideo.
 std::string VideoDriverName();
 
@@ -113,18 +126,27 @@ enum class WindowFrame {
     None,       // borderless: fullscreen, or never shown (off-screen rendering)
     Resizable,  // a window on the desktop that the user or the window manager may resize
 };
-// Creates the (not yet visible) window with a double-buffered GL 1.x compatibility pixel format:
-// RGB, no alpha, 16-bit depth.
-bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame);
+// Creates the (not yet visible) window, centred on the monitor display, with a double-buffered
+// GL 1.x compatibility pixel format: RGB, no alpha, 16-bit depth. width and height are in the
+// desktop's units; on a scaled output the window asks for the output's real pixels.
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display = 0);
 // The size GL draws on, in pixels: the window's, which may differ from the size asked for (a
-// resized window; a fullscreen window where the display did not switch to its mode). 0x0
-// without a window.
+// resized window; a fullscreen window where the display did not switch to its mode; a scaled
+// output, which gives more pixels than the window's size). 0x0 without a window.
 void GetDrawableSize(int& width, int& height);
-// Switches the display to the mode, which must be one of ListDisplayModes() in all four values,
-// and makes the window fullscreen in it; false when the display has no such mode or refuses it.
+// Switches the monitor the window lies on to the mode, which must be one of its
+// ListDisplayModes() in all four values, and makes the window fullscreen in it; false when the
+// monitor has no such mode, refuses it or would take another (the window then stays as it was).
 // On Wayland, which has no mode switch (SDL would scale the mode's picture to the output,
 // squeezing or stretching it), the window covers the output at the output's own size instead.
 bool SwitchDisplayMode(const VideoMode& mode);
+// Makes the window cover its monitor at the monitor's own mode (desktop fullscreen): no mode
+// switch, so nothing on the screen pauses.
+bool CoverMonitor();
+bool IsFullscreen();
+// Leaves fullscreen (a switched mode goes back to the desktop's) for a framed, resizable window
+// of the size, centred on its monitor.
+void ShowAsWindow(int width, int height);
 // Leaves fullscreen, which restores the desktop's mode; harmless when never switched.
 void RestoreDisplayMode();
 bool CreateGLContext();
@@ -137,6 +159,9 @@ void DestroyGLContext();
 void DestroyGLWindow();
 bool HasGLWindow();
 bool HasGLContext();
+
+// The window's icon, for docks and task switchers: RGBA pixels (8 bits each, top row first).
+void SetWindowIcon(const std::vector<std::uint8_t>& rgba, int width, int height);
 
 void ShowPointer(bool visible);
 // Moves the pointer to window coordinates (x, y).
@@ -193,6 +218,9 @@ enum class EventKind {
     KeyUp,
     Resized,       // width, height: the new drawable size in pixels
     PointerMoved,  // x, y: window coordinates
+    // Alt+Enter or F11 pressed: full screen to window or back; comes instead of the key's own
+    // KeyDown.
+    FullscreenToggle,
 };
 
 struct Event {
@@ -207,6 +235,10 @@ struct Event {
 // Takes the next pending event; false when none is pending. Never waits. The first quit signal
 // (see WatchQuitSignals) comes as one CloseRequest.
 bool PollEvent(Event& event);
+// Takes the next event as PollEvent does, waiting for one up to timeoutMs without using the
+// processor; false when none came in that time. A quit signal during the wait is reported at
+// the latest when the time is up.
+bool WaitEvent(Event& event, int timeoutMs);
 
 // ---- quit signals ---------------------------------------------------------------------------
 
@@ -233,13 +265,20 @@ struct Music;  // an opened music stream; null means none
 
 // Opens the sound device; false (harmless) when there is none.
 bool OpenAudio(int mixRateHz, int channels);
+// Closes the device; the music streams opened on it must be freed first.
 void CloseAudio();
+// True once the opened device has gone away (unplugged, its sound server ended, or left without
+// an output); it plays nothing from then on, and the caller closes it (after freeing its music)
+// and opens one again when there is one.
+bool AudioDeviceLost();
 // Opens a music file of at most maxBytes as a stream, read whole as a File reads it; null, with
 // the reason in failure (File's words, or the sound library's), when the device is missing or the
 // file is missing, not a regular file (a FIFO is refused without waiting on it), too large or not
 // music.
 Music* OpenMusic(const char* path, std::uint64_t maxBytes, std::string& failure);
 void PlayMusic(Music* music);  // plays once from the start; harmless with null
+// Plays once from the position, in seconds from the start; harmless with null.
+void PlayMusicFrom(Music* music, double seconds);
 // Where the music is, in seconds from its start, as far as the decoder has gone (it runs ahead of
 // what is heard by about one device buffer); -1 when it is not playing or cannot tell.
 double MusicPositionSeconds(Music* music);
@@ -355,11 +394,29 @@ void EndBlitting();
 // Shows the modal chooser: the picture (may be empty), a drop-down of the entries in the given
 // order, OK (default, Enter) and Cancel (Escape). preselected < 0 selects nothing; the dialog's
 // top-left corner goes to (dialogX, dialogY), or the screen's centre when either is negative.
-// Returns the chosen entry's index on OK, or nothing on Cancel, Escape or the window's close
-// request. OK without a selection does nothing. Needs a display; no GL. The window is off the
+// Returns the chosen entry's index on OK, or nothing on Cancel, Escape, the window's close
+// request or a quit signal (see WatchQuitSignals; the dialog does not open after one). OK
+// without a selection does nothing. Needs a display; no GL. The window is off the
 // screen when this returns.
 std::optional<int> RunModeDialog(const Bitmap& picture, const std::vector<std::string>& entries,
                                  int preselected, int dialogX, int dialogY);
+// One monitor's page of the chooser: its line in the monitors' drop-down, its modes' entries in
+// list order and the entry preselected when it is chosen (-1: none).
+struct ModeDialogMonitor {
+    std::string label;
+    std::vector<std::string> entries;
+    int preselected = -1;
+};
+struct ModeDialogChoice {
+    int monitor = 0;  // index into the pages given
+    int entry = 0;    // index into that page's entries
+};
+// The same over several monitors: with more than one, a drop-down of their labels sits between
+// the picture and the modes (the dialog 30 pixels taller), preselectedMonitor chosen, and the
+// modes' list shows the chosen monitor's entries. With one it is the dialog above.
+std::optional<ModeDialogChoice> RunModeDialog(const Bitmap& picture,
+                                              const std::vector<ModeDialogMonitor>& monitors,
+                                              int preselectedMonitor, int dialogX, int dialogY);
 // False when no display can be reached for the dialog. Starts GTK on first use, keeping the C
 // locale.
 bool CanShowDialog();

@@ -17,6 +17,7 @@ namespace {
 SDL_Window* window = nullptr;
 SDL_GLContext context = nullptr;
 bool videoStarted = false;
+constexpr const char* kWindowClass = "partyplace";
 
 VideoMode FromSdl(const SDL_DisplayMode& mode) {
     return VideoMode{mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format)),
@@ -31,6 +32,12 @@ bool InitVideo(bool allowOffscreen) {
     if (videoStarted) return true;
     // A window that loses the focus must stay fullscreen and keep drawing.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The window's class (X11) and application id (Wayland), which the desktop entry names as
+    // StartupWMClass: docks and task switchers find the entry, and its icon, by it. Whatever the
+    // program file is called.
+    // SDL reads them from the environment; one the user set wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     const auto unset = [](const char* name) {
         const char* value = std::getenv(name);
         return !value || !*value;
@@ -59,21 +66,49 @@ void QuitVideo() {
     videoStarted = false;
 }
 
-std::vector<VideoMode> ListDisplayModes() {
+std::vector<Monitor> ListMonitors() {
+    std::vector<Monitor> monitors;
+    if (!videoStarted) return monitors;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        Monitor monitor;
+        monitor.index = i;
+        const char* name = SDL_GetDisplayName(i);
+        monitor.name = name ? name : "";
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) == 0) {
+            monitor.x = bounds.x;
+            monitor.y = bounds.y;
+            monitor.width = bounds.w;
+            monitor.height = bounds.h;
+        }
+        monitors.push_back(monitor);
+    }
+    return monitors;
+}
+
+std::vector<VideoMode> ListDisplayModes(int display) {
     std::vector<VideoMode> modes;
     if (!videoStarted) return modes;
-    const int count = SDL_GetNumDisplayModes(0);
+    const int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode mode{};
-        if (SDL_GetDisplayMode(0, i, &mode) == 0) modes.push_back(FromSdl(mode));
+        if (SDL_GetDisplayMode(display, i, &mode) == 0) modes.push_back(FromSdl(mode));
     }
     return modes;
 }
 
-std::optional<VideoMode> DesktopDisplayMode() {
+std::optional<VideoMode> DesktopDisplayMode(int display) {
     SDL_DisplayMode mode{};
-    if (!videoStarted || SDL_GetDesktopDisplayMode(0, &mode) != 0) return std::nullopt;
+    if (!videoStarted || SDL_GetDesktopDisplayMode(display, &mode) != 0) return std::nullopt;
     return FromSdl(mode);
+}
+
+std::optional<int> WindowMonitor() {
+    if (!window) return std::nullopt;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) return std::nullopt;
+    return display;
 }
 
 std::string VideoDriverName() {
@@ -81,7 +116,7 @@ std::string VideoDriverName() {
     return name ? name : "";
 }
 
-bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame) {
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -91,10 +126,14 @@ bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame)
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 5);
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
-    // Every window starts hidden; ShowGLWindow maps the visible ones.
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    // Every window starts hidden; ShowGLWindow maps the visible ones. Where the output has more
+    // pixels than the window's size in points (a scaled Wayland output), the window asks for
+    // all of them, and the show draws at the drawable's size.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= frame == WindowFrame::Resizable ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
-    window = SDL_CreateWindow(title, 0, 0, width, height, flags);
+    // Centred on its monitor; a fullscreen window takes the monitor it lies on.
+    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    window = SDL_CreateWindow(title, position, position, width, height, flags);
     return window != nullptr;
 }
 
@@ -106,22 +145,54 @@ void GetDrawableSize(int& width, int& height) {
 
 bool SwitchDisplayMode(const VideoMode& mode) {
     if (!window) return false;
-    const int count = SDL_GetNumDisplayModes(0);
+    // The monitor the window lies on: SDL switches that one, whatever the mode names.
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0) return false;
+    const int count = SDL_GetNumDisplayModes(display);
     for (int i = 0; i < count; ++i) {
         SDL_DisplayMode listed{};
-        if (SDL_GetDisplayMode(0, i, &listed) != 0) continue;
+        if (SDL_GetDisplayMode(display, i, &listed) != 0) continue;
         const VideoMode offered = FromSdl(listed);
         if (offered.width != mode.width || offered.height != mode.height ||
             offered.bitsPerPixel != mode.bitsPerPixel || offered.refreshRate != mode.refreshRate) {
             continue;
         }
-        if (VideoDriverName() == "wayland") {
-            return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-        }
+        if (VideoDriverName() == "wayland") return CoverMonitor();
         if (SDL_SetWindowDisplayMode(window, &listed) != 0) return false;
+        // SDL settles for the closest mode of the monitor the window lies on when that monitor
+        // lacks the one set: that is not the mode chosen. (The switch itself happens as the
+        // window is shown.)
+        SDL_DisplayMode used{};
+        if (SDL_GetWindowDisplayMode(window, &used) != 0 || used.w != listed.w ||
+            used.h != listed.h) {
+            return false;
+        }
+        // At the monitor's corner, which a window manager would do and a desktop without one
+        // does not: the window, centred as it opened, may be larger than the monitor was.
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(display, &bounds) == 0) {
+            SDL_SetWindowPosition(window, bounds.x, bounds.y);
+        }
         return SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0;
     }
     return false;
+}
+
+bool CoverMonitor() {
+    return window && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
+}
+
+bool IsFullscreen() { return window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0; }
+
+void ShowAsWindow(int width, int height) {
+    if (!window) return;
+    const int display = std::max(SDL_GetWindowDisplayIndex(window), 0);
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowBordered(window, SDL_TRUE);
+    SDL_SetWindowResizable(window, SDL_TRUE);
+    SDL_SetWindowSize(window, width, height);
+    const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    SDL_SetWindowPosition(window, position, position);
 }
 
 void RestoreDisplayMode() {
@@ -171,6 +242,20 @@ void DestroyGLWindow() {
 
 bool HasGLWindow() { return window != nullptr; }
 bool HasGLContext() { return context != nullptr; }
+
+void SetWindowIcon(const std::vector<std::uint8_t>& rgba, int width, int height) {
+    if (!window || width <= 0 || height <= 0 ||
+        rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return;
+    }
+    // The surface only borrows the pixels; SDL copies them into the window's icon.
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height,
+                                           32, width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 void ShowPointer(bool visible) {
     if (videoStarted) SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);

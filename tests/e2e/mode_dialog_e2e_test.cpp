@@ -103,6 +103,31 @@ TEST_F(MiniScreenTest, EnterStartsTheShowInTheDesktopMode) {
     EXPECT_EQ(show->Wait(std::chrono::seconds(30)), 0) << show->Output();
 }
 
+// A quit signal while the dialog is up closes it as Cancel does: status 0, no content loaded (the
+// forged data would take seconds and print load times with --stats). (A second one ends the
+// program at once, as QuitSignalTest shows during loading.)
+class DialogSignalTest : public MiniScreenTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DialogSignalTest, ClosesTheDialogAsCancel) {
+    fs::remove(folder_ / "data");
+    fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder_ / "data");
+    auto show = std::make_unique<ChildProcess>(
+        (folder_ / "partyplace").string(), std::vector<std::string>{"--stats"},
+        std::vector<std::string>{"SDL_AUDIODRIVER=dummy"}, folder_);
+    const std::string dialog = WaitForWindowOf(show->Pid(), std::chrono::seconds(30));
+    ASSERT_FALSE(dialog.empty()) << show->Output();
+    kill(show->Pid(), GetParam());
+    EXPECT_EQ(show->Wait(std::chrono::seconds(10)), 0) << show->Output();
+    EXPECT_EQ(show->Output().find("stats:"), std::string::npos)
+        << "the show loaded after the signal\n"
+        << show->Output();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DialogSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
+
 }  // namespace
 
 // Video starts on SDL's off-screen driver, but the dialog has no display to open on: the

@@ -21,17 +21,13 @@
 
 #include "process.h"
 #include "support/private_display.h"
+#include "support/stepped_tone.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The music: second k of it is a tone of kBaseHz + k * kStepHz, so the tone heard says which
-// second of the music is playing.
-constexpr int kBaseHz = 300;
-constexpr int kStepHz = 100;
 constexpr int kMusicSeconds = 30;
-constexpr int kDeviceRate = 44000;  // the show's mixing rate
 
 fs::path ProgramFolder(const std::string& tag) {
     const fs::path folder = MakeTempFolder(tag);
@@ -40,46 +36,8 @@ fs::path ProgramFolder(const std::string& tag) {
     return folder;
 }
 
-bool WriteSteppedTone(const fs::path& path) {
-    const std::string command = "ffmpeg -loglevel error -f lavfi -i \"aevalsrc=0.5*sin(2*PI*(" +
-                                std::to_string(kBaseHz) + "+" + std::to_string(kStepHz) +
-                                "*floor(t))*t):s=44100:d=" + std::to_string(kMusicSeconds) +
-                                "\" -ac 2 -b:a 192k '" + path.string() + "'";
-    return std::system(command.c_str()) == 0;
-}
-
 std::vector<std::string> DiskAudio(const fs::path& audio) {
     return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()};
-}
-
-// The left channel of the device's output, 16-bit stereo.
-std::vector<std::int16_t> LeftChannel(const fs::path& audio) {
-    std::ifstream in(audio, std::ios::binary);
-    std::vector<std::int16_t> left;
-    for (std::int16_t frame[2]; in.read(reinterpret_cast<char*>(frame), sizeof frame);) {
-        left.push_back(frame[0]);
-    }
-    return left;
-}
-
-// Which second of the music each loud 50 ms of the output plays, from the tone's frequency
-// (zero crossings); -1 for quiet or unclear pieces.
-std::vector<int> MusicSeconds(const std::vector<std::int16_t>& samples) {
-    constexpr std::size_t kPiece = kDeviceRate / 20;
-    std::vector<int> seconds;
-    for (std::size_t at = 0; at + kPiece <= samples.size(); at += kPiece) {
-        int crossings = 0;
-        int loudest = 0;
-        for (std::size_t i = at + 1; i < at + kPiece; ++i) {
-            crossings += (samples[i - 1] < 0) != (samples[i] < 0);
-            loudest = std::max(loudest, std::abs(static_cast<int>(samples[i])));
-        }
-        const double hz = crossings * 20.0 / 2.0;
-        const double k = (hz - kBaseHz) / kStepHz;
-        const bool clear = loudest > 4000 && std::abs(k - std::round(k)) < 0.2;
-        seconds.push_back(clear ? static_cast<int>(std::lround(k)) : -1);
-    }
-    return seconds;
 }
 
 // Waits until the output holds loud sound: the music has started.
@@ -97,7 +55,7 @@ bool WaitForMusic(const fs::path& audio, std::chrono::seconds deadline) {
 
 TEST(MusicStepTest, MusicContinuesWhereTheShowIsAfterTheProcessWasStopped) {
     const fs::path folder = ProgramFolder("music_step");
-    ASSERT_TRUE(WriteSteppedTone(folder / "data/msx/msx.mp3"));
+    ASSERT_TRUE(WriteSteppedTone(folder / "data/msx/msx.mp3", kMusicSeconds));
     PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
     const fs::path audio = folder / "audio.raw";

@@ -18,6 +18,7 @@
 #include "demo/demo_state.h"
 #include "demo/timeline.h"
 #include "host/loading_screen.h"
+#include "support/headless_weston.h"
 #include "support/private_display.h"
 #include "process.h"
 #include "support/test_pictures.h"
@@ -25,6 +26,7 @@
 #include "x11_close.h"
 #include "x11_grab.h"
 #include "x11_keys.h"
+#include "x11_properties.h"
 
 namespace fs = std::filesystem;
 
@@ -530,7 +532,8 @@ TEST(ShowResizeTest, ResizedWindowIsFilledAsAModeOfItsNewSize) {
                       DiskAudio(folder), folder);
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
-    display.Run("xdotool windowsize " + window + " 900 600");
+    // The window opens centred; at the screen's corner all of the larger window can be grabbed.
+    display.Run("xdotool windowmove --sync " + window + " 0 0 windowsize " + window + " 900 600");
 
     WindowPicture opening;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -563,53 +566,75 @@ TEST(ShowResizeTest, ResizedWindowIsFilledAsAModeOfItsNewSize) {
 
 }  // namespace
 
-namespace {
-
-// Weston, headless, with XWayland: the way most programs (SDL's default) reach a Wayland
-// desktop. Its X server emulates the display modes it lists without switching the output, so a
-// fullscreen window gets the whole output whatever mode was chosen.
-class HeadlessWeston {
-  public:
-    explicit HeadlessWeston(const fs::path& folder) : runtime_(folder / "runtime") {
-        fs::create_directories(runtime_);
-        fs::permissions(runtime_, fs::perms::owner_all, fs::perm_options::replace);
-        std::ofstream(folder / "weston.ini") << "[core]\nidle-time=0\n[input-method]\npath=\n";
-        server_ = std::make_unique<ChildProcess>(
-            "/usr/bin/weston",
-            std::vector<std::string>{"--config=" + (folder / "weston.ini").string(),
-                                     "--backend=headless-backend.so", "--width=1024",
-                                     "--height=768", "--socket=partyplace-test", "--xwayland"},
-            std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_.string()}, folder);
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::smatch number;
-        while (std::chrono::steady_clock::now() < end && server_->Running()) {
-            const std::string log = server_->Output();
-            if (std::regex_search(log, number,
-                                  std::regex(R"(xserver listening on display (:\d+))"))) {
-                display_ = number[1].str();
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+// The processor time the process's main thread has used so far, in seconds (its audio and GL
+// driver threads left out).
+double MainThreadCpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name, which is in parentheses and may hold spaces: utime and
+    // stime are the 12th and 13th of them.
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i >= 12) ticks += std::stod(field);
     }
-    ~HeadlessWeston() {
-        if (server_->Running()) kill(server_->Pid(), SIGTERM);
-        server_->Wait(std::chrono::seconds(10));
-    }
+    return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
-    // The X display of its XWayland; empty when it did not come up (Log says why).
-    const std::string& XDisplay() const { return display_; }
-    std::string Log() const { return server_->Output(); }
-    std::vector<std::string> Environment() const {
-        return {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_.string(),
-                "WAYLAND_DISPLAY=partyplace-test"};
-    }
+// Minimised, the show is seen nowhere: its loop waits for the window's events instead of
+// drawing, yet the show goes on, and the music starts on time. Unmapped as a window manager
+// minimises it (SDL reports that as minimised) as soon as it shows, during loading; 4 s of its
+// main thread's processor time are measured once the content has loaded; the window stays
+// minimised until the music is heard, then comes back and draws the hall.
+TEST(ShowMinimisedTest, WaitsWithoutDrawingAndStartsTheMusicOnTime) {
+    const fs::path folder = WalkThroughFolder();
+    PrivateDisplay display(folder, "1024x768x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--windowed", "--mode", "640x480", "--stats"}, DiskAudio(folder), folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
+    display.Run("xdotool windowunmap " + window);
 
-  private:
-    fs::path runtime_;
-    std::unique_ptr<ChildProcess> server_;
-    std::string display_;
-};
+    // The tiny data loads in about a second after the loading screen's one-second pause.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    const double cpuBefore = MainThreadCpuSeconds(show.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    const double cpuSeconds = MainThreadCpuSeconds(show.Pid()) - cpuBefore;
+    // A loop that polls without a pause keeps its thread busy: 1 to 4 s here, by the load of
+    // the machine. Waiting, it wakes ten times a second.
+    EXPECT_LT(cpuSeconds, 0.2) << "the main thread's processor time in 4 s while minimised";
+
+    const fs::path audio = folder / "audio.raw";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!FirstLoudFrame(audio) && std::chrono::steady_clock::now() < end && show.Running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(FirstLoudFrame(audio)) << "the music did not start while minimised\n"
+                                       << show.Output();
+    display.Run("xdotool windowmap " + window);
+    WindowPicture hall;
+    while (hall.rgb.empty() && std::chrono::steady_clock::now() < end && show.Running()) {
+        WindowPicture grab = GrabWindow(window);
+        if (!grab.rgb.empty() && Classify(grab) == Stage::Hall) hall = std::move(grab);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(hall.rgb.empty()) << "the restored window did not show the hall";
+    ASSERT_TRUE(TapKey(window, "Escape"));
+    EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+
+    // The update that started the music came on the first millisecond of routine 1, not when
+    // the window came back.
+    std::smatch stats;
+    const std::string output = show.Output();
+    ASSERT_TRUE(
+        std::regex_search(output, stats, std::regex(R"(on the frame at show time ([\d.]+) ms)")))
+        << output;
+    EXPECT_GE(std::stod(stats[1]), SceneStartTimes[1]);
+    EXPECT_LE(std::stod(stats[1]), SceneStartTimes[1] + 20.0) << output;
+    fs::remove_all(folder);
+}
 
 TEST(ShowXWaylandTest, FullscreenModeTheOutputDoesNotSwitchToFillsTheScreen) {
     const fs::path folder = WalkThroughFolder();
@@ -652,4 +677,121 @@ TEST(ShowXWaylandTest, FullscreenModeTheOutputDoesNotSwitchToFillsTheScreen) {
     EXPECT_EQ(status, 0) << output;
 }
 
+namespace {
+
+// The window's size on the screen, "640x480", as xdotool reports it.
+std::string WindowSize(const std::string& window) {
+    return CommandOutput("xdotool getwindowgeometry " + window + " | sed -n 's/^  Geometry: //p'");
+}
+
+// Whether the show's band, laid out for the picture's size, holds a pixel that is not black.
+bool BandIsLit(const WindowPicture& picture) {
+    const Rows band = BandRows(picture);
+    for (int y = band.top; y < band.bottom; y += 4) {
+        for (int x = 0; x < picture.width; x += 4) {
+            if (!Near(picture.At(x, y), {0, 0, 0}, 8)) return true;
+        }
+    }
+    return false;
+}
+
+// Waits until the window has the size; false after the deadline.
+bool WaitForSize(const std::string& window, const std::string& size) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+        if (WindowSize(window) == size) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 }  // namespace
+
+// A windowed show opens centred on its monitor, tells the desktop its class and carries the
+// forged icon, so docks show the desktop entry's icon. Xvfb has no window manager to move it.
+TEST(ShowWindowPlaceTest, OpensCentredWithItsClassAndIcon) {
+    const fs::path folder = BareProgramFolder();
+    fs::create_directory_symlink(fs::path(PARTYPLACE_DATA_DIR).parent_path() / "icons",
+                                 folder / "icons");
+    PrivateDisplay display(folder, "1024x768x24");
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
+    // Under another file name: the class is the program's, not its file's.
+    fs::rename(folder / "partyplace", folder / "show");
+    ChildProcess show((folder / "show").string(), {"--windowed", "--mode", "640x480"},
+                      DiskAudio(folder), folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output() << display.Log();
+    EXPECT_EQ(display.Run("xdotool getwindowgeometry " + window + " | sed -n 2,3p"),
+              "  Position: 192,144 (screen: 0)\n  Geometry: 640x480");
+    EXPECT_EQ(WindowClass(window), "partyplace");
+    const WindowIconSize icon = WindowIcon(window);
+    EXPECT_EQ(icon.width, 64);
+    EXPECT_EQ(icon.height, 64);
+    ASSERT_TRUE(TapKey(window, "Escape"));
+    EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+    fs::remove_all(folder);
+}
+
+// F11 and Alt+Enter take a window to full screen and back, on a desktop whose window manager
+// does what they ask (weston's, through XWayland): full screen, the show covers the 1024x768
+// output with its band and black bars, and goes on drawing; back in a window, the window has the
+// mode's size again.
+TEST(ShowFullscreenKeysTest, F11AndAltEnterToggleBetweenWindowAndFullScreen) {
+    const fs::path folder = WalkThroughFolder();
+    const HeadlessWeston weston(folder);
+    ASSERT_FALSE(weston.XDisplay().empty()) << "weston did not start XWayland:\n" << weston.Log();
+    const char* previous = std::getenv("DISPLAY");
+    const std::string restore = previous ? previous : "";
+    setenv("DISPLAY", weston.XDisplay().c_str(), 1);
+    std::vector<std::string> environment = weston.Environment();
+    environment.push_back("SDL_AUDIODRIVER=dummy");
+    ChildProcess show((folder / "partyplace").string(), {"--windowed", "--mode", "640x480"},
+                      environment, folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(30), show.Pid());
+    std::vector<std::string> failures;
+    const auto expect = [&failures](bool ok, const std::string& what) {
+        if (!ok) failures.push_back(what);
+    };
+    if (!window.empty()) {
+        expect(WaitForSize(window, "640x480"), "the window did not open at 640x480");
+        struct Step {
+            const char* keys;
+            const char* size;
+        } steps[] = {{"F11", "1024x768"},
+                     {"F11", "640x480"},
+                     {"alt+Return", "1024x768"},
+                     {"alt+Return", "640x480"}};
+        for (const Step& step : steps) {
+            CommandOutput(std::string("xdotool key --window ") + window + " " + step.keys);
+            expect(WaitForSize(window, step.size), std::string("after ") + step.keys +
+                                                       " the window is " + WindowSize(window) +
+                                                       ", not " + step.size);
+            if (std::string(step.size) != "1024x768") continue;
+            // Full screen: two grabs of the whole output a little apart, laid out for its size
+            // and different (the show goes on).
+            WindowPicture first, second;
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (second.rgb.empty() && std::chrono::steady_clock::now() < end) {
+                WindowPicture grab = GrabWindow(window);
+                const bool whole = grab.width == 1024 && grab.height == 768 &&
+                                   LitBarPixel(grab).empty() && BandIsLit(grab);
+                if (whole && first.rgb.empty()) {
+                    first = std::move(grab);
+                } else if (whole && grab.rgb != first.rgb) {
+                    second = std::move(grab);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            expect(!second.rgb.empty(), std::string("after ") + step.keys +
+                                            " no two different grabs of the show covering "
+                                            "the output with black bars");
+        }
+        TapKey(window, "Escape");
+    }
+    const int status = show.Wait(std::chrono::seconds(30));
+    setenv("DISPLAY", restore.c_str(), 1);
+    ASSERT_FALSE(window.empty()) << show.Output() << weston.Log();
+    for (const std::string& failure : failures) ADD_FAILURE() << failure;
+    EXPECT_EQ(status, 0) << show.Output();
+    fs::remove_all(folder);
+}

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# deb_package_test.sh BUILD: `cpack -G DEB` makes one package that installs under /usr, depends
-# on the libraries the show uses (read off the program, plus the GL libraries SDL opens itself),
-# only suggests ffmpeg, and plays once unpacked: usr/bin/partyplace --check and --shot, run from
-# another folder.
+# deb_package_test.sh BUILD: `cpack -G DEB` makes one package that lintian accepts without an
+# error, that installs under /usr, depends on the libraries the show uses (read off the program,
+# plus the GL libraries SDL opens itself), only suggests ffmpeg, and plays once unpacked:
+# usr/bin/partyplace --check and --shot, run from another folder.
 BUILD=$1
 source "$(dirname "$0")/lib.sh"
 
@@ -24,13 +24,20 @@ dpkg-deb -f "$deb" Suggests | grep -qw ffmpeg || fail "Suggests does not name ff
 listing=$(dpkg-deb -c "$deb" | awk '{ if (NF > 6) print $6, $7, $8; else print $6 }')
 for path in ./usr/lib/partyplace/partyplace ./usr/lib/partyplace/data/msx/msx.mp3 \
   ./usr/share/applications/io.github.partyplace.Partyplace.desktop \
-  ./usr/share/man/man6/partyplace.6 ./usr/share/doc/partyplace/LICENSE; do
+  ./usr/share/man/man6/partyplace.6.gz ./usr/share/doc/partyplace/LICENSE \
+  ./usr/share/doc/partyplace/copyright ./usr/share/doc/partyplace/changelog.gz; do
   grep -qx -- "$path" <<<"$listing" || fail "the package lacks $path"
 done
-grep -qx -- './usr/bin/partyplace -> ../lib/partyplace/partyplace' <<<"$listing" ||
-  fail "usr/bin/partyplace is not the relative link: $(grep bin/partyplace <<<"$listing")"
+for link in bin games; do
+  grep -qx -- "./usr/$link/partyplace -> ../lib/partyplace/partyplace" <<<"$listing" ||
+    fail "usr/$link/partyplace is not the relative link: $(grep "$link/partyplace" <<<"$listing")"
+done
 outside=$(awk '{print $1}' <<<"$listing" | grep -v -e '^\./$' -e '^\./usr/' || true)
 [ -z "$outside" ] || fail "the package installs outside /usr: $outside"
+
+# Errors only: the tags lintian files as warnings or below are advice.
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$scratch/lintian.log" 2>&1 ||
+  fail "lintian: $(grep '^E:' "$scratch/lintian.log" | head -5)"
 
 dpkg-deb -x "$deb" "$scratch/unpacked"
 expect_stripped "$scratch/unpacked/usr/lib/partyplace/partyplace"

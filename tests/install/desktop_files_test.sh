@@ -12,11 +12,13 @@ cmake --install "$BUILD" --prefix "$root" >"$scratch/install.log"
 app=io.github.partyplace.Partyplace
 desktop="$root/share/applications/$app.desktop"
 metainfo="$root/share/metainfo/$app.metainfo.xml"
-manual="$root/share/man/man6/partyplace.6"
+manual="$root/share/man/man6/partyplace.6.gz"
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $app.desktop"
 grep -qx 'Exec=partyplace' "$desktop" || fail "the desktop entry does not start partyplace"
 grep -qx 'Icon=partyplace' "$desktop" || fail "the desktop entry names another icon"
+# Docks and task switchers find the entry by the window's class, which the program sets.
+grep -qx 'StartupWMClass=partyplace' "$desktop" || fail "the desktop entry names no window class"
 appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects $app.metainfo.xml"
 grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" ||
   fail "the metainfo does not launch $app.desktop"

@@ -33,9 +33,11 @@ expected=(
   share/icons/hicolor/64x64/apps/partyplace.png
   share/icons/hicolor/128x128/apps/partyplace.png
   share/icons/hicolor/256x256/apps/partyplace.png
-  share/man/man6/partyplace.6
+  share/man/man6/partyplace.6.gz
   share/doc/partyplace/README.md
   share/doc/partyplace/LICENSE
+  share/doc/partyplace/copyright
+  share/doc/partyplace/changelog.gz
 )
 for path in "${expected[@]}"; do
   [ -f "$root/$path" ] || fail "missing from the install: $path"
@@ -45,9 +47,11 @@ for path in partyplace data README.md LICENSE lib/partyplace/data/.forged; do
   [ ! -e "$root/$path" ] || fail "does not belong in the install: $path"
 done
 
-[ -L "$root/bin/partyplace" ] || fail "bin/partyplace is not a link"
-target=$(readlink "$root/bin/partyplace")
-[ "$target" = "../lib/partyplace/partyplace" ] || fail "bin/partyplace links to $target"
+for link in bin/partyplace games/partyplace; do
+  [ -L "$root/$link" ] || fail "$link is not a link"
+  target=$(readlink "$root/$link")
+  [ "$target" = "../lib/partyplace/partyplace" ] || fail "$link links to $target"
+done
 expect_stripped "$root/lib/partyplace/partyplace"
 
 mkdir "$scratch/elsewhere"

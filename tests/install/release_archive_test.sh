@@ -20,7 +20,7 @@ case "$(basename "$top")" in
   *) fail "the top folder is $(basename "$top")" ;;
 esac
 entries=$(cd "$top" && find . -mindepth 1 -maxdepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')
-[ "$entries" = "LICENSE README.md data partyplace " ] || fail "the top folder holds: $entries"
+[ "$entries" = "LICENSE README.md data icons partyplace " ] || fail "the top folder holds: $entries"
 [ -f "$top/data/msx/msx.mp3" ] || fail "data/ lacks the music"
 [ ! -e "$top/data/.forged" ] || fail "the build's stamp is in the archive"
 expect_stripped "$top/partyplace"

@@ -160,6 +160,44 @@ TEST(ModeDialogPlace, HalvesTheUnsignedDifferencesByAShift) {
     }
 }
 
+TEST(MonitorChoice, FindsAMonitorByItsNumberOrItsOutputsName) {
+    const std::vector<platform::Monitor> monitors = {{0, "DUMMY0", 1024, 0, 1280, 1024},
+                                                     {1, "DUMMY1", 0, 0, 1024, 768}};
+    const struct {
+        const char* text;
+        std::optional<int> found;
+    } cases[] = {
+        {"0", 0},
+        {"1", 1},
+        {"DUMMY1", 1},
+        {"DUMMY0", 0},
+        {"2", std::nullopt},       // no third monitor
+        {"dummy1", std::nullopt},  // names are as the system spells them
+        {"01", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(FindMonitor(monitors, c.text), c.found) << c.text;
+}
+
+TEST(MonitorChoice, ListsEachMonitorWithItsOwnModesInTheDialogsOrder) {
+    const std::vector<MonitorModes> monitors = {
+        {{0, "DUMMY0", 1024, 0, 1280, 1024},
+         {{1280, 1024, 24, 60}, {800, 600, 24, 60}},
+         platform::VideoMode{1280, 1024, 24, 60}},
+        {{1, "DUMMY1", 0, 0, 1024, 768},
+         {{640, 480, 24, 60}, {1366, 777, 24, 72}, {1024, 768, 24, 60}},
+         platform::VideoMode{1024, 768, 24, 60}},
+    };
+    EXPECT_EQ(DescribeMonitors(monitors),
+              "0: DUMMY0 1280x1024 at 1024,0\n"
+              "  1280x1024x24bpp 60Hz (current)\n"
+              "  800x600x24bpp 60Hz\n"
+              "1: DUMMY1 1024x768 at 0,0\n"
+              "  1024x768x24bpp 60Hz (current)\n"
+              "  1366x777x24bpp 72Hz\n"
+              "  640x480x24bpp 60Hz\n");
+}
+
 // LoadDialogPicture reads data/2d/setup.jpg from the working directory; each test gets a fresh
 // one and collects the warnings.
 class DialogPictureTest : public ::testing::Test {
