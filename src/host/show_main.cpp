@@ -23,7 +23,7 @@
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
 #include "host/split_module_path.h"
-#include "host/video_capture.h"
+#include "host/capture/video_capture.h"
 #include "platform/platform.h"
 
 namespace {

@@ -13,7 +13,8 @@
 #include "host/host_state.h"
 #include "host/options.h"
 #include "host/split_module_path.h"
-#include "host/video_capture.h"
+#include "host/capture/capture_plan.h"
+#include "host/capture/video_capture.h"
 
 TEST(SplitModulePathTest, CutsAfterTheLastSeparatorOfEitherKind) {
     struct Case {

@@ -1,5 +1,5 @@
 // A capture's lock, its work folder, and the renames that put what it made into place.
-#include "host/capture_files.h"
+#include "host/capture/capture_files.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,0 +1,31 @@
+// Which frames a capture writes, how they are cut into parts for several processes, and where
+// the music starts among them.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "host/capture/capture_settings.h"
+
+struct CapturePlan {
+    std::int64_t firstFrame = 0;  // the first frame at or after fromMs
+    std::int64_t frameCount = 0;  // (to - from) / 1000 s at the frame rate
+};
+CapturePlan PlanCapture(const CaptureSettings& settings);
+
+// The plan cut into at most jobs contiguous parts, in order, none empty, sizes differing by at
+// most one frame.
+std::vector<CapturePlan> SplitCapture(const CapturePlan& plan, int jobs);
+
+// Processes for a capture of frameCount frames when --jobs is not given: one per core, as long
+// as every part gets at least kMinPartSeconds of video; 1 on one core. A part run loads all the
+// content and plays the show up to its first frame before it writes one, which a short part
+// does not win back.
+constexpr int kMinPartSeconds = 20;
+int DefaultCaptureJobs(std::int64_t frameCount, int fps, int cores);
+
+// Seconds from the video's first frame to the frame on which the run started the music;
+// negative when the music started before the video, which then cuts it in. A run that ended
+// before the music started (musicStartFrame -1) places it at the video's end: silence.
+double MusicOffsetSeconds(std::int64_t musicStartFrame, std::int64_t firstFrame,
+                          std::int64_t framesWritten, int fps);

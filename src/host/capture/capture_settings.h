@@ -1,0 +1,26 @@
+// What one --capture is asked to do: the frames, the range of the show, the output and its
+// quality, and for a part run the frames it renders and where it reports.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/offscreen_show.h"
+#include "host/options.h"
+
+struct CaptureSettings {
+    OffscreenSettings frames;
+    std::int64_t fromMs = 0;
+    std::int64_t toMs = kDefaultCaptureEndMs;
+    std::string outputPath;  // absolute
+    int crf = 18;            // x264's constant quality; 0 is lossless
+    int jobs = 0;            // processes; 0 chooses (DefaultCaptureJobs)
+    // A part run: exactly these frames, the video alone into outputPath, no progress line; the
+    // frames written and the music's start frame go into partStatusPath as they change (a file,
+    // or /dev/fd/3, the pipe of the run that started it). It ends with the process partParentPid
+    // (0: with none).
+    std::int64_t partFirstFrame = -1;  // -1: not a part run
+    std::int64_t partFrameCount = 0;
+    std::string partStatusPath;
+    int partParentPid = 0;
+};

@@ -1,0 +1,83 @@
+// The capture's ffmpeg command lines, with the measurements behind their settings.
+#include "host/capture/ffmpeg_commands.h"
+
+#include <cmath>
+#include <cstdio>
+
+std::string Seconds(double seconds) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6f", seconds);
+    return text;
+}
+
+// The first pass: raw frames from our pipe into an H.264 video without sound. Part runs use the
+// very same settings, which is what lets their videos be joined without re-encoding. The MP4 is
+// written in fragments, one from each key frame on: a video that the encoder could not finish (a
+// full disk, ffmpeg killed) still plays up to its last whole fragment, where a plain MP4 without
+// its index at the end would not play at all.
+//
+// The preset is measured, not guessed: 4 s of routine 5 at 1280x720, 60 fps, CRF 18 (frames
+// 100000 to 104000 ms of the show as rgb24 from a file; encoder CPU time, file size, SSIM and
+// PSNR against the frames; a busy shared machine, so the times are rough):
+//   ultrafast  2.1 s  12.9 MB  SSIM 0.9804  PSNR 43.4 dB
+//   superfast  3.9 s   7.9 MB  SSIM 0.9830  PSNR 41.9 dB
+//   veryfast   5.2 s   4.8 MB  SSIM 0.9790  PSNR 40.8 dB
+//   faster     9.4 s   5.0 MB  SSIM 0.9817  PSNR 41.7 dB
+//   fast      12.2 s   5.0 MB  SSIM 0.9828  PSNR 42.0 dB  (the preset before)
+//   medium    16.1 s   4.7 MB  SSIM 0.9823  PSNR 42.0 dB
+// superfast keeps the quality of fast for a third of the encoder's time, which the renderer
+// shares the cores with; the price is a file about 1.6 times as large (about 2 MB a second of
+// video). veryfast and faster are smaller but measurably worse at the same CRF.
+std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const OffscreenSettings& f,
+                                        int crf, const std::string& videoPath) {
+    return {ffmpeg,       "-hide_banner",
+            "-nostdin",   "-loglevel",
+            "error",      "-y",
+            "-f",         "rawvideo",
+            "-pix_fmt",   "rgb24",
+            "-s",         std::to_string(f.width) + "x" + std::to_string(f.height),
+            "-framerate", std::to_string(f.fps),
+            "-i",         "-",
+            "-c:v",       "libx264",
+            "-preset",    "superfast",
+            "-crf",       std::to_string(crf),
+            "-pix_fmt",   "yuv420p",
+            "-movflags",  "+frag_keyframe+empty_moov+default_base_moof",
+            videoPath};
+}
+
+std::vector<std::string> VideoInput(const std::string& videoPath) { return {"-i", videoPath}; }
+std::vector<std::string> JoinedInput(const std::string& listPath) {
+    return {"-f", "concat", "-safe", "0", "-i", listPath};
+}
+
+std::vector<std::string> MuxCommand(const std::string& ffmpeg,
+                                    const std::vector<std::string>& videoInput,
+                                    const std::string& music, double musicOffsetSeconds,
+                                    double durationSeconds, const std::string& outputPath) {
+    std::vector<std::string> args = {ffmpeg,      "-hide_banner", "-nostdin",
+                                     "-loglevel", "error",        "-y"};
+    args.insert(args.end(), videoInput.begin(), videoInput.end());
+    if (music.empty()) {
+        args.insert(args.end(), {"-map", "0:v", "-c:v", "copy", outputPath});
+        return args;
+    }
+    args.insert(args.end(), {"-i", music, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a",
+                             "aac", "-b:a", "192k"});
+    if (musicOffsetSeconds > 0.0) {
+        const long delayMs = std::lround(musicOffsetSeconds * 1000.0);
+        args.insert(args.end(), {"-af", "adelay=" + std::to_string(delayMs) + ":all=1"});
+    } else if (musicOffsetSeconds < 0.0) {
+        // Decoded from its start and trimmed, not sought: a seek into an MP3 lands on silence.
+        args.insert(args.end(), {"-af", "atrim=start=" + Seconds(-musicOffsetSeconds) +
+                                            ",asetpts=PTS-STARTPTS"});
+    }
+    args.insert(args.end(), {"-t", Seconds(durationSeconds), outputPath});
+    return args;
+}
+
+std::string ConcatQuoted(const std::string& path) {
+    std::string quoted = "'";
+    for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}

@@ -1,0 +1,28 @@
+// The ffmpeg command lines of a capture: the first pass that encodes our raw frames, and the
+// second that joins the parts and adds the music. Only the words; capture code runs them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/offscreen_show.h"
+
+// Seconds as ffmpeg reads them, to the microsecond.
+std::string Seconds(double seconds);
+
+std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const OffscreenSettings& f,
+                                        int crf, const std::string& videoPath);
+
+// The video input of the second pass: one file, or the parts joined by the concat demuxer.
+std::vector<std::string> VideoInput(const std::string& videoPath);
+std::vector<std::string> JoinedInput(const std::string& listPath);
+
+// The second pass: the video copied as it is, the music delayed (or cut in) to its start and
+// ended with the video's last frame; without music, the video alone copied (parts joined).
+std::vector<std::string> MuxCommand(const std::string& ffmpeg,
+                                    const std::vector<std::string>& videoInput,
+                                    const std::string& music, double musicOffsetSeconds,
+                                    double durationSeconds, const std::string& outputPath);
+
+// Quoted for a concat demuxer list: inside '...', a quote is written '\''.
+std::string ConcatQuoted(const std::string& path);

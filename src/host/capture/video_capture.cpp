@@ -1,0 +1,135 @@
+// --capture: the output and the music checked before anything loads, then the capture in one
+// process or in parts.
+#include "host/capture/video_capture.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assets/mp3_frames.h"
+#include "assets/warning.h"
+#include "demo/demo_state.h"
+#include "host/capture/capture_files.h"
+#include "host/capture/capture_in_parts.h"
+#include "host/capture/capture_plan.h"
+#include "host/capture/capture_report.h"
+#include "host/capture/encode_frames.h"
+#include "host/capture/ffmpeg_commands.h"
+#include "host/capture/finish_capture.h"
+#include "platform/platform.h"
+
+namespace {
+
+// The music when the capture can use it: a regular file (a FIFO or a device is not opened,
+// since a read could wait forever) that ffmpeg decodes from start to end. Otherwise empty, after
+// a warning, and the video has no sound.
+std::string UsableMusic(const std::string& ffmpeg) {
+    const std::string music = Demo.BaseDirectory + kMusicPath;
+    std::string problem;
+    platform::File file;  // asks what the path is without reading or waiting on it
+    if (!file.Open(music.c_str(), kMostMusicFileBytes)) {
+        problem = file.Failure();
+    } else {
+        file.Close();
+        std::string output;
+        const int decoded =
+            platform::RunProgram({ffmpeg, "-hide_banner", "-nostdin", "-loglevel", "error",
+                                  "-xerror", "-i", music, "-map", "0:a:0", "-f", "null", "-"},
+                                 &output);
+        if (decoded == 0) return music;
+        const std::vector<std::string> last = LastLines(output, 1);
+        problem =
+            "ffmpeg cannot decode it (" + (last.empty() ? HowItEnded(decoded) : last[0]) + ")";
+    }
+    Warn("music", kMusicPath, problem + "; the video has no sound");
+    return {};
+}
+
+// Makes the output's folder and tries it, so that a capture that could not be saved fails
+// before the content loads. False after naming the folder and the reason.
+bool OutputFolderWritable(const std::string& outputPath) {
+    const std::string problem =
+        platform::PrepareOutputFolder(std::filesystem::path(outputPath).parent_path().string());
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "partyplace: cannot write %s: %s\n", outputPath.c_str(), problem.c_str());
+    return false;
+}
+
+// Tries the output file itself (a folder of that name, a file that may not be replaced); only
+// under the capture's lock, since the try creates and removes the file when it does not exist.
+bool OutputFileWritable(const std::string& outputPath) {
+    const std::string problem = platform::ProbeOutputFile(outputPath);
+    if (problem.empty()) return true;
+    std::fprintf(stderr, "partyplace: cannot write %s: %s\n", outputPath.c_str(), problem.c_str());
+    return false;
+}
+
+// The whole capture in this process: frames into a video in the work folder, then the music.
+int CaptureInOneProcess(const CaptureSettings& settings, const std::string& ffmpeg,
+                        const CapturePlan& plan, const std::string& music,
+                        const CaptureFiles& files) {
+    const std::string video = files.WorkPath("video.mp4");
+    const EncodedRun run = EncodeFrames(settings, ffmpeg, plan, video);
+    if (run.status == kInterruptedStatus && run.written == 0) {
+        std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
+        return run.status;
+    }
+    const auto keepVideo = [&] {
+        KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4",
+                     settings.frames.fps);
+        ReportWorkFolderRemoved(files);
+    };
+    if (run.status != 0 && run.status != kInterruptedStatus) {
+        keepVideo();
+        return run.status;
+    }
+    return FinishCapture(settings, ffmpeg, plan, VideoInput(video), music, run, files, keepVideo);
+}
+
+}  // namespace
+
+int CaptureVideo(const CaptureSettings& settings) {
+    const std::string ffmpeg = platform::FindProgram("ffmpeg");
+    if (ffmpeg.empty()) {
+        std::fprintf(stderr,
+                     "partyplace: --capture needs the ffmpeg program; install the Debian "
+                     "package ffmpeg\n");
+        return 1;
+    }
+    if (settings.partFirstFrame >= 0) {
+        // A part run: the video alone, straight into the file its parent named in its work
+        // folder; the parent decides what is kept of it.
+        if (settings.partParentPid > 0) platform::EndWithParent(settings.partParentPid);
+        const CapturePlan part{settings.partFirstFrame, settings.partFrameCount};
+        return EncodeFrames(settings, ffmpeg, part, settings.outputPath).status;
+    }
+    const CapturePlan plan = PlanCapture(settings);
+    if (settings.toMs <= settings.fromMs) {
+        std::fprintf(stderr, "partyplace: --to must lie after --from\n");
+        return 2;
+    }
+    if (plan.frameCount <= 0) {
+        std::fprintf(stderr,
+                     "partyplace: --from %lld --to %lld holds no frame at --fps %d (one frame "
+                     "every %.1f ms)\n",
+                     static_cast<long long>(settings.fromMs), static_cast<long long>(settings.toMs),
+                     settings.frames.fps, 1000.0 / settings.frames.fps);
+        return 2;
+    }
+    if (!OutputFolderWritable(settings.outputPath)) return 1;
+    CaptureFiles files(settings.outputPath);
+    if (!files.Claim() || !OutputFileWritable(settings.outputPath)) return 1;
+    const std::string music = UsableMusic(ffmpeg);
+    // --stats measures one process, so it asks for one unless --jobs says otherwise.
+    const int jobs =
+        settings.jobs > 0 ? settings.jobs
+        : settings.frames.stats
+            ? 1
+            : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
+                                 static_cast<int>(std::thread::hardware_concurrency()));
+    const std::vector<CapturePlan> parts = SplitCapture(plan, jobs);
+    if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts, files);
+    return CaptureInOneProcess(settings, ffmpeg, plan, music, files);
+}
