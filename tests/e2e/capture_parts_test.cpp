@@ -37,14 +37,6 @@ std::string Comment(const std::string& video) {
         video + "'");
 }
 
-int Run(const fs::path& folder, const std::vector<std::string>& args, std::string* log,
-        const std::vector<std::string>& environment = {}) {
-    ChildProcess show((folder / "partyplace").string(), args, environment, folder);
-    const int status = show.Wait(std::chrono::seconds(300));
-    *log = show.Output();
-    return status;
-}
-
 }  // namespace
 
 // The forged show, a one-process capture of the range, and its two parts made by --part.
@@ -53,12 +45,12 @@ class CapturePartsTest : public ::testing::Test {
     static void SetUpTestSuite() {
         folder_ = new fs::path(ForgedShow("capture_parts"));
         std::string log;
-        oneStatus_ = Run(*folder_, WithJobs(CaptureArgs(One()), "1"), &log);
+        oneStatus_ = RunCapture(*folder_, WithJobs(CaptureArgs(One()), "1"), &log);
         setUpLog_ += log;
         for (int k = 1; k <= 2; ++k) {
             std::vector<std::string> args = CaptureArgs(PartPath(k));
             args.insert(args.end(), {"--part", std::to_string(k) + "/2"});
-            partStatus_[k - 1] = Run(*folder_, args, &log);
+            partStatus_[k - 1] = RunCapture(*folder_, args, &log);
             setUpLog_ += log;
         }
     }
@@ -105,7 +97,7 @@ TEST_F(CapturePartsTest, TwoPartsJoinedAreTheFramesAndSoundOfOneProcess) {
     const std::string joined = (*folder_ / "joined/show.mp4").string();
     std::string log;
     // The parts in any order.
-    ASSERT_EQ(Run(*folder_, {"--join", joined, PartPath(2), PartPath(1)}, &log), 0) << log;
+    ASSERT_EQ(RunCapture(*folder_, {"--join", joined, PartPath(2), PartPath(1)}, &log), 0) << log;
     const std::string reference = FrameHashes(One(), "v");
     EXPECT_EQ(std::count(reference.begin(), reference.end(), '\n'), kFrames - 1);
     EXPECT_EQ(FrameHashes(joined, "v"), reference);
@@ -155,7 +147,7 @@ TEST_F(CapturePartsTest, JoinRefusesPartsThatAreNotOneWholeCaptureAndTouchesNoth
         std::vector<std::string> args{"--join", out.string()};
         args.insert(args.end(), c.parts.begin(), c.parts.end());
         std::string log;
-        EXPECT_EQ(Run(*folder_, args, &log), 1) << log;
+        EXPECT_EQ(RunCapture(*folder_, args, &log), 1) << log;
         EXPECT_EQ(log.rfind("partyplace: --join: " + c.line, 0), 0u) << log;
         EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
         EXPECT_FALSE(fs::exists(out.parent_path())) << "nothing made";
@@ -180,12 +172,12 @@ TEST_F(CapturePartsTest, SlurmArrayOfThreePartsJoinsIntoTheFramesOfOneProcess) {
         << slurm.Log();
     const std::string joined = (*folder_ / "slurm/show.mp4").string();
     std::string log;
-    ASSERT_EQ(
-        Run(*folder_,
-            {"--join", joined, (*folder_ / "slurm/part3.mp4").string(),
-             (*folder_ / "slurm/part1.mp4").string(), (*folder_ / "slurm/part2.mp4").string()},
-            &log),
-        0)
+    ASSERT_EQ(RunCapture(*folder_,
+                         {"--join", joined, (*folder_ / "slurm/part3.mp4").string(),
+                          (*folder_ / "slurm/part1.mp4").string(),
+                          (*folder_ / "slurm/part2.mp4").string()},
+                         &log),
+              0)
         << log;
     EXPECT_NE(Comment((*folder_ / "slurm/part2.mp4").string()).find(" parts=3 part=2 "),
               std::string::npos);
