@@ -41,9 +41,9 @@ std::optional<PartNumber> FromSlurm(const EnvironmentLookup& env, int wantedCoun
     }
     const long long size = count ? *count : *max - *min + 1;
     if (max && *max - *min + 1 != size) {
-        problem = "the Slurm array's tasks " + std::to_string(*min) + " to " +
-                  std::to_string(*max) + " are " + std::to_string(size) +
-                  ", not every number between: give sbatch --array=A-B without a step or gaps";
+        problem = "SLURM_ARRAY_TASK_COUNT " + std::to_string(size) + " is not the tasks " +
+                  std::to_string(*min) + " to " + std::to_string(*max) +
+                  ": give sbatch --array=A-B, without a step or gaps";
         return std::nullopt;
     }
     if (*id < *min || *id >= *min + size || size > kMostParts) {
