@@ -1,9 +1,8 @@
 // --capture: the output and the music checked before anything loads, then the capture in one
-// process or in parts.
+// process, in parts side by side (--jobs), or one part for --join (--part K/N).
 #include "host/capture/video_capture.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
