@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,22 @@ constexpr int kFrames = 45;
 std::string FrameHashes(const std::string& video, const std::string& stream) {
     return CommandOutput("ffmpeg -loglevel error -i '" + video + "' -map 0:" + stream +
                          " -f framemd5 - | grep -v '^#'");
+}
+
+// Where two lists of frame hashes part: empty when they are the same, else the first line
+// that differs in each (or the count of lines, when one list is a start of the other).
+std::string FirstDifference(const std::string& joined, const std::string& reference) {
+    std::istringstream a(joined), b(reference);
+    std::string lineA, lineB;
+    for (int frame = 0;; ++frame) {
+        const bool moreA = static_cast<bool>(std::getline(a, lineA));
+        const bool moreB = static_cast<bool>(std::getline(b, lineB));
+        if (!moreA && !moreB) return {};
+        if (moreA != moreB || lineA != lineB) {
+            return "frame " + std::to_string(frame) + ": joined '" + (moreA ? lineA : "(none)") +
+                   "', one process '" + (moreB ? lineB : "(none)") + "'";
+        }
+    }
 }
 
 std::string Comment(const std::string& video) {
@@ -100,10 +117,10 @@ TEST_F(CapturePartsTest, TwoPartsJoinedAreTheFramesAndSoundOfOneProcess) {
     ASSERT_EQ(RunCapture(*folder_, {"--join", joined, PartPath(2), PartPath(1)}, &log), 0) << log;
     const std::string reference = FrameHashes(One(), "v");
     EXPECT_EQ(std::count(reference.begin(), reference.end(), '\n'), kFrames - 1);
-    EXPECT_EQ(FrameHashes(joined, "v"), reference);
+    EXPECT_EQ(FirstDifference(FrameHashes(joined, "v"), reference), "");
     // The music placed as the one process placed it.
     ASSERT_TRUE(HasSound(joined));
-    EXPECT_EQ(FrameHashes(joined, "a"), FrameHashes(One(), "a"));
+    EXPECT_EQ(FirstDifference(FrameHashes(joined, "a"), FrameHashes(One(), "a")), "");
     // Only the output beside the output; the parts stay.
     EXPECT_EQ(FilesIn(fs::path(joined).parent_path()), std::vector<std::string>{"show.mp4"});
     EXPECT_EQ(FilesIn(*folder_ / "parts"), (std::vector<std::string>{"part1.mp4", "part2.mp4"}));
@@ -181,6 +198,6 @@ TEST_F(CapturePartsTest, SlurmArrayOfThreePartsJoinsIntoTheFramesOfOneProcess) {
         << log;
     EXPECT_NE(Comment((*folder_ / "slurm/part2.mp4").string()).find(" parts=3 part=2 "),
               std::string::npos);
-    EXPECT_EQ(FrameHashes(joined, "v"), FrameHashes(One(), "v"));
-    EXPECT_EQ(FrameHashes(joined, "a"), FrameHashes(One(), "a"));
+    EXPECT_EQ(FirstDifference(FrameHashes(joined, "v"), FrameHashes(One(), "v")), "");
+    EXPECT_EQ(FirstDifference(FrameHashes(joined, "a"), FrameHashes(One(), "a")), "");
 }
