@@ -4,11 +4,13 @@
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <regex>
 #include <system_error>
 
+#include "host/capture/part_number.h"
 #include "host/render_bench.h"
 
 std::optional<platform::VideoMode> ParseModeOption(const std::string& text) {
@@ -123,8 +125,21 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Quality of the --capture video: x264's constant rate factor, 0 (lossless) to "
                    "51 (default 18)")
         ->check(CLI::Range(0, 51));
+    // A capture shared by machines: parts, and the join.
     std::string partText;
-    app.add_option("--part", partText)->group("");
+    app.add_option("--part", partText,
+                   "With --capture OUT: render only part K of N of the capture into OUT, a video "
+                   "without sound that records the capture's settings and its frames, for "
+                   "--join: K/N with K from 1 to N (the same cut on every machine); auto for a "
+                   "Slurm job array (one part per task); auto/N for a Kubernetes Indexed Job of "
+                   "N completions");
+    app.add_option("--join", options.joinPaths,
+                   "--join OUT PART...: check that the parts made by --part are all of one "
+                   "capture (same settings, every part once, every frame there) and join them "
+                   "without re-encoding into OUT with the music; the parts are left as they are")
+        ->expected(2, CLI::detail::expected_max_vector_size);
+    std::string partFramesText;
+    app.add_option("--part-frames", partFramesText)->group("");
     app.add_option("--part-status", options.partStatusPath)->group("");
     app.add_option("--part-parent", options.partParentPid)->group("");
     app.add_flag("--stats", options.stats,
@@ -163,10 +178,43 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");
     }
     if (!partText.empty()) {
+        std::string problem;
+        const std::optional<PartNumber> part = ParsePartNumber(partText, std::getenv, problem);
+        if (!part) {
+            std::fprintf(stderr, "partyplace: --part: %s\n", problem.c_str());
+            return 2;
+        }
+        if (options.capturePath.empty()) {
+            std::fprintf(stderr, "partyplace: --part needs --capture OUT, the part's file\n");
+            return 2;
+        }
+        if (options.jobs > 0) {
+            std::fprintf(stderr,
+                         "partyplace: --part renders its part in one process; for more "
+                         "processes, run more parts\n");
+            return 2;
+        }
+        options.partNumber = part->number;
+        options.partCount = part->count;
+    }
+    if (!options.joinPaths.empty()) {
+        if (!options.capturePath.empty() || !options.shotTimesMs.empty() || options.bench) {
+            std::fprintf(stderr,
+                         "partyplace: --join cannot be combined with --capture, --shot "
+                         "or --bench\n");
+            return 2;
+        }
+        for (std::string& path : options.joinPaths) {
+            const std::optional<std::string> absolute = AbsolutePath("--join", path);
+            if (!absolute) return 1;
+            path = *absolute;
+        }
+    }
+    if (!partFramesText.empty()) {
         static const std::regex part(R"((\d{1,12}),(\d{1,12}))");
         std::smatch match;
-        if (!std::regex_match(partText, match, part) || options.partStatusPath.empty())
-            return BadValue("--part", partText, "FIRST,COUNT with --part-status");
+        if (!std::regex_match(partFramesText, match, part) || options.partStatusPath.empty())
+            return BadValue("--part-frames", partFramesText, "FIRST,COUNT with --part-status");
         options.partFirstFrame = std::stoll(match[1]);
         options.partFrameCount = std::stoll(match[2]);
     }

@@ -28,8 +28,12 @@ struct Options {
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
     int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;  // --crf: the capture's H.264 quality
-    // --part FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts its
-    // part runs; not for users.
+    // --part K/N (or auto): the part of the capture this run renders; 0 of 0: all of it.
+    int partNumber = 0;
+    int partCount = 0;
+    std::vector<std::string> joinPaths;  // --join OUT PART...: absolute after parsing
+    // --part-frames FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts
+    // its part runs; not for users.
     std::int64_t partFirstFrame = -1;
     std::int64_t partFrameCount = 0;
     std::string partStatusPath;

@@ -23,6 +23,7 @@
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
 #include "host/split_module_path.h"
+#include "host/capture/join_parts.h"
 #include "host/capture/video_capture.h"
 #include "platform/platform.h"
 
@@ -223,6 +224,8 @@ int ShowMain(const Options& options) {
     RecordBaseDirectory();
     if (options.check) return RunContentCheck();
     if (options.listModes) return ListModes();
+    // Parts already hold the frames: a join reads no content but the music.
+    if (!options.joinPaths.empty()) return JoinParts(options.joinPaths);
     // Every other mode plays the show, which is nothing without its content.
     if (!ContentFolderUsable()) return 1;
     if (options.bench) return RunBench(OffscreenFrames(options, 1024, 768));
@@ -238,6 +241,8 @@ int ShowMain(const Options& options) {
         settings.outputPath = options.capturePath;
         settings.jobs = options.jobs;
         settings.crf = options.crf;
+        settings.partNumber = options.partNumber;
+        settings.partCount = options.partCount;
         settings.partFirstFrame = options.partFirstFrame;
         settings.partFrameCount = options.partFrameCount;
         settings.partStatusPath = options.partStatusPath;

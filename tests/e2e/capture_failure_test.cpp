@@ -487,14 +487,14 @@ TEST(CaptureFailureTest, PartsStartTogetherWithoutWaitingForEachOthersLoading) {
     int first = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return (first = ProcessNamingAll({work, "part1.mp4", "--part "})) > 0;
+            return (first = ProcessNamingAll({work, "part1.mp4", "--part-frames "})) > 0;
         },
         60))
         << show.Output();
     kill(first, SIGSTOP);
     const bool secondRuns = WaitUntil(
         [&] {
-            return ProcessNamingAll({work, "part2.mp4", "--part "}) > 0;
+            return ProcessNamingAll({work, "part2.mp4", "--part-frames "}) > 0;
         },
         30);
     kill(first, SIGCONT);

@@ -263,9 +263,9 @@ TEST(CaptureOptionsTest, JobsQualityAndPartRunsAreCheckedAndKept) {
         {{"--jobs", "3", "--crf", "0"}, std::nullopt, 3, 0, -1, 0},
         {{"--jobs", "0"}, 2, 0, 18, -1, 0},
         {{"--crf", "52"}, 2, 0, 18, -1, 0},
-        {{"--part", "1620,15", "--part-status", "/tmp/s"}, std::nullopt, 0, 18, 1620, 15},
-        {{"--part", "1620", "--part-status", "/tmp/s"}, 2, 0, 18, -1, 0},
-        {{"--part", "1620,15"}, 2, 0, 18, -1, 0},  // a part run always reports its status
+        {{"--part-frames", "1620,15", "--part-status", "/tmp/s"}, std::nullopt, 0, 18, 1620, 15},
+        {{"--part-frames", "1620", "--part-status", "/tmp/s"}, 2, 0, 18, -1, 0},
+        {{"--part-frames", "1620,15"}, 2, 0, 18, -1, 0},  // a part run always reports its status
     };
     for (const Case& c : cases) {
         std::vector<std::string> store{"partyplace", "--capture", "/tmp/x.mp4"};

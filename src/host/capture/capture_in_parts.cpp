@@ -66,7 +66,7 @@ class PartRun {
         return {platform::ModulePath(),
                 "--capture",
                 videoPath_,
-                "--part",
+                "--part-frames",
                 std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
                 "--part-status",
                 "/dev/fd/3",  // the status channel: a pipe, nothing on the disk

@@ -15,6 +15,10 @@ struct CaptureSettings {
     std::string outputPath;  // absolute
     int crf = 18;            // x264's constant quality; 0 is lossless
     int jobs = 0;            // processes; 0 chooses (DefaultCaptureJobs)
+    // --part K/N: only part partNumber of partCount of the range, without sound, its record in
+    // the output for --join (part_record.h). 0 of 0: the whole capture.
+    int partNumber = 0;
+    int partCount = 0;
     // A part run: exactly these frames, the video alone into outputPath, no progress line; the
     // frames written and the music's start frame go into partStatusPath as they change (a file,
     // or /dev/fd/3, the pipe of the run that started it). It ends with the process partParentPid

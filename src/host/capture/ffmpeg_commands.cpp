@@ -76,6 +76,14 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg,
     return args;
 }
 
+std::vector<std::string> CommentedCopyCommand(const std::string& ffmpeg,
+                                              const std::string& videoPath, const std::string& text,
+                                              const std::string& outputPath) {
+    return {ffmpeg,      "-hide_banner",    "-nostdin", "-loglevel", "error", "-y",
+            "-i",        videoPath,         "-map",     "0:v",       "-c:v",  "copy",
+            "-metadata", "comment=" + text, outputPath};
+}
+
 std::string ConcatQuoted(const std::string& path) {
     std::string quoted = "'";
     for (const char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);

@@ -24,5 +24,11 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg,
                                     const std::string& music, double musicOffsetSeconds,
                                     double durationSeconds, const std::string& outputPath);
 
+// The video copied as it is into outputPath, with text as the container's comment: how a part
+// made by --part carries its record.
+std::vector<std::string> CommentedCopyCommand(const std::string& ffmpeg,
+                                              const std::string& videoPath, const std::string& text,
+                                              const std::string& outputPath);
+
 // Quoted for a concat demuxer list: inside '...', a quote is written '\''.
 std::string ConcatQuoted(const std::string& path);

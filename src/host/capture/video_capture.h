@@ -3,8 +3,9 @@
 // music in from the frame on which the show started it, cut to the video's length. Frames
 // before --from are played but not written, so a part matches the same frames of a full capture.
 // With --jobs N the range is cut into N contiguous parts, each captured by the program run
-// again in a process of its own (capture_in_parts.h). Every file made on the way lives in the
-// capture's work folder (capture_files.h).
+// again in a process of its own (capture_in_parts.h); with --part K/N only part K is captured,
+// for --join to put together with the others (capture_part.h, join_parts.h). Every file made on
+// the way lives in the capture's work folder (capture_files.h).
 #pragma once
 
 #include "host/capture/capture_settings.h"

@@ -1,0 +1,146 @@
+// A part's record as one line of text, field by field from one table.
+#include "host/capture/part_record.h"
+
+#include <functional>
+#include <limits>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace {
+
+constexpr const char* kRecordTag = "partyplace-part";
+
+// One field of the record: its key in the text, whether it is the capture's (shared by every
+// part) or the part's own, and its value as text both ways.
+struct Field {
+    const char* key;
+    bool shared;
+    std::function<std::string(const PartRecord&)> write;
+    std::function<bool(PartRecord&, const std::string&)> read;
+};
+
+bool ReadNumber(const std::string& text, std::int64_t low, std::int64_t high, std::int64_t& value) {
+    static const std::regex number(R"(-?\d{1,18})");
+    if (!std::regex_match(text, number)) return false;
+    value = std::stoll(text);
+    return value >= low && value <= high;
+}
+
+Field Row(const char* key, bool shared, int PartRecord::*member) {
+    return {key, shared, [member](const PartRecord& r) { return std::to_string(r.*member); },
+            [member](PartRecord& r, const std::string& text) {
+                std::int64_t value = 0;
+                if (!ReadNumber(text, std::numeric_limits<int>::min(),
+                                std::numeric_limits<int>::max(), value))
+                    return false;
+                r.*member = static_cast<int>(value);
+                return true;
+            }};
+}
+Field Row(const char* key, bool shared, std::int64_t PartRecord::*member) {
+    return {key, shared, [member](const PartRecord& r) { return std::to_string(r.*member); },
+            [member](PartRecord& r, const std::string& text) {
+                return ReadNumber(text, std::numeric_limits<std::int64_t>::min() + 1,
+                                  std::numeric_limits<std::int64_t>::max(), r.*member);
+            }};
+}
+// Words without spaces or '=' (a version, a codec's name).
+Field Row(const char* key, bool shared, std::string PartRecord::*member) {
+    return {key, shared, [member](const PartRecord& r) { return r.*member; },
+            [member](PartRecord& r, const std::string& text) {
+                if (text.empty() || text.find_first_of(" =\n") != std::string::npos) return false;
+                r.*member = text;
+                return true;
+            }};
+}
+
+// Every field, in the order of the text.
+const std::vector<Field>& Fields() {
+    static const std::vector<Field> fields = {
+        Row("version", true, &PartRecord::version),
+        Row("width", true, &PartRecord::width),
+        Row("height", true, &PartRecord::height),
+        Row("fps", true, &PartRecord::fps),
+        Row("codec", true, &PartRecord::codec),
+        Row("crf", true, &PartRecord::crf),
+        Row("from", true, &PartRecord::fromMs),
+        Row("to", true, &PartRecord::toMs),
+        Row("parts", true, &PartRecord::partCount),
+        Row("part", false, &PartRecord::partNumber),
+        Row("first", false, &PartRecord::firstFrame),
+        Row("frames", false, &PartRecord::frameCount),
+        Row("music", false, &PartRecord::musicStartFrame),
+    };
+    return fields;
+}
+
+}  // namespace
+
+std::string PartRecordText(const PartRecord& record) {
+    std::string text = kRecordTag;
+    for (const Field& field : Fields())
+        text += std::string(" ") + field.key + "=" + field.write(record);
+    return text;
+}
+
+std::optional<PartRecord> ParsePartRecord(const std::string& text) {
+    std::istringstream words(text);
+    std::string word;
+    if (!(words >> word) || word != kRecordTag) return std::nullopt;
+    PartRecord record;
+    // Every field once, in the table's order: a record of another layout is another program's.
+    for (const Field& field : Fields()) {
+        const std::string prefix = std::string(field.key) + "=";
+        if (!(words >> word) || word.compare(0, prefix.size(), prefix) != 0 ||
+            !field.read(record, word.substr(prefix.size()))) {
+            return std::nullopt;
+        }
+    }
+    if (words >> word) return std::nullopt;
+    if (record.partCount < 1 || record.partNumber < 1 || record.partNumber > record.partCount ||
+        record.firstFrame < 0 || record.frameCount < 1 || record.fps < 1) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+std::string CaptureDifference(const PartRecord& a, const PartRecord& b) {
+    for (const Field& field : Fields()) {
+        if (!field.shared) continue;
+        const std::string mine = field.write(a);
+        const std::string theirs = field.write(b);
+        if (mine != theirs) return std::string(field.key) + " " + mine + ", not " + theirs;
+    }
+    return {};
+}
+
+PartRecord RecordPart(const CaptureSettings& settings, int number, int count,
+                      const CapturePlan& part, std::int64_t musicStartFrame) {
+    PartRecord record;
+    record.version = PARTYPLACE_VERSION;
+    record.width = settings.frames.width;
+    record.height = settings.frames.height;
+    record.fps = settings.frames.fps;
+    record.codec = "h264";
+    record.crf = settings.crf;
+    record.fromMs = settings.fromMs;
+    record.toMs = settings.toMs;
+    record.partCount = count;
+    record.partNumber = number;
+    record.firstFrame = part.firstFrame;
+    record.frameCount = part.frameCount;
+    record.musicStartFrame = musicStartFrame;
+    return record;
+}
+
+CaptureSettings SettingsOf(const PartRecord& record) {
+    CaptureSettings settings;
+    settings.frames.width = record.width;
+    settings.frames.height = record.height;
+    settings.frames.fps = record.fps;
+    settings.crf = record.crf;
+    settings.fromMs = record.fromMs;
+    settings.toMs = record.toMs;
+    return settings;
+}
