@@ -13,12 +13,14 @@ constexpr std::int64_t kMaxFramesPerSecond = 240;
 // denominator and 1000 stays far inside 64 bits for any show time --from/--to accept.
 constexpr std::int64_t kMaxRateDenominator = 1'000'000;
 
-// Always in lowest terms, num / den within 1..kMaxFramesPerSecond.
+// num / den frames a second; ParseFrameRate gives it in lowest terms, within 1 to
+// kMaxFramesPerSecond.
 struct FrameRate {
     std::int64_t num = 60;  // frames ...
     std::int64_t den = 1;   // ... per this many seconds
 
-    // The show time of frame k in ms: k * 1000 * D / N, rounded once (to the nearest double).
+    // The show time of frame k in ms: k * 1000 * D / N from integers, as a double (whole ms
+    // exact, the fraction of one within a unit of its last place).
     double FrameMs(std::int64_t frame) const;
     // The show time of frame k in seconds, as FrameMs.
     double FrameSeconds(std::int64_t frame) const { return FrameMs(frame) / 1000.0; }
