@@ -1,4 +1,4 @@
-// Show time as an accumulated float, advanced on every reading.
+// Show time as an accumulated float, advanced on every reading, or given by an off-screen run.
 #include "demo/demo_clock.h"
 
 #include <utility>
@@ -18,7 +18,16 @@ void DemoClock::Start() {
     held_ = 0;
 }
 
+void DemoClock::SetNowMs(double showMs) {
+    given_ = true;
+    givenMs_ = showMs;
+}
+
 float DemoClock::Now() {
+    if (given_) {
+        if (held_ == 0) elapsedMs_ = static_cast<float>(givenMs_);
+        return elapsedMs_;
+    }
     const std::uint64_t reading = readTicks_();
     if (held_ == 0) {
         const std::uint64_t delta = reading - lastCount_;

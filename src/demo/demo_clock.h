@@ -1,6 +1,7 @@
 // The show's only time source: milliseconds since the end of loading, accumulated from the
 // differences of a tick counter. Held (reads 0) until Start. One instance, Demo.ShowClock.
-// The tick source is replaceable, so tests and the off-screen renderer can step it exactly.
+// The tick source is replaceable, so tests can step it; an off-screen run instead gives the clock
+// each frame's exact time (SetNowMs), which no accumulation can drift from.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +20,9 @@ class DemoClock {
     void SetTickSource(TickReader readTicks, std::uint64_t ticksPerSecond);
 
     void Start();
+    // From now on Now reads showMs (once started), not the tick source: the off-screen run's
+    // fixed step, computed from the frame index. The real-time show never calls it.
+    void SetNowMs(double showMs);
     // Milliseconds since Start; 0, without advancing, while held.
     float Now();
     // Milliseconds since the previous Step (the first Step after Start: since Start).
@@ -32,4 +36,6 @@ class DemoClock {
     float previousNow_ = 0.0f;
     float ticksPerSecond_ = 0.0f;
     std::uint8_t held_ = 2;
+    bool given_ = false;  // set by SetNowMs: the time is given, not accumulated
+    double givenMs_ = 0.0;
 };

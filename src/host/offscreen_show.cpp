@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <optional>
@@ -19,8 +20,6 @@
 #include "platform/platform.h"
 
 namespace {
-
-std::uint64_t manualTicks = 0;  // the clock's source during an off-screen run
 
 // The first Ctrl-C, SIGTERM or SIGHUP arrives as a close request (platform.h, quit signals).
 bool CloseRequested() {
@@ -53,23 +52,16 @@ bool OpenOffscreenWindow(const OffscreenSettings& settings) {
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return false;
     }
-    Demo.DisplayMode = platform::VideoMode{settings.width, settings.height, 32, settings.fps};
+    const int refreshHz = static_cast<int>(std::lround(settings.rate.FramesPerSecond()));
+    Demo.DisplayMode = platform::VideoMode{settings.width, settings.height, 32, refreshHz};
     ComputeScreenScale();
-    manualTicks = 0;
-    Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
+    // The run gives the clock every frame's time; no ticks are counted.
+    Demo.ShowClock.SetTickSource([] { return std::uint64_t{0}; }, platform::kTicksPerSecond);
+    Demo.ShowClock.SetNowMs(0.0);
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
-    return OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, settings.fps,
-                                window);
-}
-
-// Moves the show's clock to frame's time on the fixed step and returns that time in ms. Integer
-// ticks per frame index, so no error accumulates over a long run.
-double StepClockToFrame(std::int64_t frame, int fps) {
-    manualTicks = static_cast<std::uint64_t>(frame) * platform::kTicksPerSecond /
-                  static_cast<std::uint64_t>(fps);
-    return static_cast<double>(frame) * 1000.0 / fps;
+    return OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, refreshHz, window);
 }
 
 // The frames drawn for the consumer, read back from the target with up to kReadsInFlight reads
@@ -172,7 +164,7 @@ void DrawFrameTimed(const FrameState& state, RenderStats* stats) {
 bool PlayFrames(const OffscreenSettings& settings, const FrameFilter& wanted, FrameHandOff& handOff,
                 RenderStats* stats, std::int64_t* musicStartFrame) {
     for (std::int64_t frame = 0; !handOff.Stopped(); ++frame) {
-        const double showMs = StepClockToFrame(frame, settings.fps);
+        const double showMs = StepClockToFrame(Demo.ShowClock, frame, settings.rate);
         if (CloseRequested()) return true;
         const bool musicWasStarted = Demo.MusicStarted;
         const FrameState state = UpdateFrame();
@@ -242,6 +234,12 @@ int PlayIntoTarget(const OffscreenSettings& settings, const FrameFilter& wanted,
 }
 
 }  // namespace
+
+double StepClockToFrame(DemoClock& clock, std::int64_t frame, const FrameRate& rate) {
+    const double showMs = rate.FrameMs(frame);
+    clock.SetNowMs(showMs);
+    return showMs;
+}
 
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
                      const FrameConsumer& consume, std::int64_t* musicStartFrame) {

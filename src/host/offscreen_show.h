@@ -2,8 +2,8 @@
 // as the window, and hands chosen frames to a consumer: PNG stills (--shot) or a video encoder
 // (--capture). Every frame is updated; only the frames handed on are drawn, so the frames before
 // the first one wanted cost little more than the clock. Deterministic: show time of frame i is
-// exactly i / fps seconds, so the same build gives the same frames. No loading-screen pause; no
-// sound device.
+// exactly i * D / N seconds at the rate N/D, so the same build gives the same frames. No
+// loading-screen pause; no sound device.
 #pragma once
 
 #include <cstdint>
@@ -11,10 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "demo/demo_clock.h"
+#include "host/frame_rate.h"
+
 struct OffscreenSettings {
     int width = 1024;
     int height = 768;
-    int fps = 60;
+    FrameRate rate;      // the fixed step: frame k at k * rate.den / rate.num s
     bool stats = false;  // print load times, per-routine render times and read-back time at the end
     // False: the frames wanted are drawn but not read back, and the consumer gets no pixels;
     // for timing the drawing alone.
@@ -40,6 +43,10 @@ using FrameConsumer =
     std::function<bool(std::int64_t frame, double showMs, const std::vector<std::uint8_t>& rgb)>;
 // Says whether frame (at showMs) should be drawn, read back and handed to the consumer.
 using FrameFilter = std::function<bool(std::int64_t frame, double showMs)>;
+
+// Gives clock frame's exact show time at rate and returns it in ms. The one place an off-screen
+// run's show time is computed, from the frame index alone, so nothing accumulates over a run.
+double StepClockToFrame(DemoClock& clock, std::int64_t frame, const FrameRate& rate);
 
 // The exit status of a run ended by Ctrl-C (or any other request to quit).
 constexpr int kInterruptedStatus = 130;

@@ -114,9 +114,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     app.add_option("--size", sizeText,
                    "Picture size of --shot, --capture and --bench: WxH (default 1024x768 for "
                    "stills and --bench, 1280x720 for videos)");
-    app.add_option("--fps", options.fps,
-                   "Fixed frame rate of --shot, --capture and --bench (default 60)")
-        ->check(CLI::Range(1, 240));
+    std::string rateText;
+    CLI::Option* fps = app.add_option(
+        "--fps", rateText,
+        "Fixed frame rate of --shot, --capture and --bench, 1 to 240 frames a second: "
+        "N, N/D or a decimal (default 60). 24000/1001, 30000/1001 and 60000/1001 "
+        "may be written 23.976 (or 23.98), 29.97 and 59.94 (also 47.952, 119.88, "
+        "239.76); other decimals are exact, 12.5 is 25/2. Frame k shows the show at "
+        "exactly k*D/N s");
     app.add_option("--jobs", options.jobs,
                    "Processes that share a --capture, each rendering one part of it (default: "
                    "one per core when every part gets at least 20 s of video)")
@@ -173,6 +178,15 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
         return BadValue("--size", sizeText, "a size like 1024x768");
+    }
+    if (fps->count() > 0) {
+        std::string problem;
+        const std::optional<FrameRate> rate = ParseFrameRate(rateText, problem);
+        if (!rate) {
+            std::fprintf(stderr, "partyplace: --fps: %s\n", problem.c_str());
+            return 2;
+        }
+        options.rate = *rate;
     }
     if (!shotText.empty() && !ParseTimeList(shotText, options.shotTimesMs)) {
         return BadValue("--shot", shotText, "a list of milliseconds like 1500,60000");

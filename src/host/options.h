@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/show_timeline.h"
+#include "host/frame_rate.h"
 #include "platform/platform.h"
 
 // Where --capture ends unless told: the closing scroll has stood still for two seconds.
@@ -25,9 +26,9 @@ struct Options {
     std::int64_t toMs = kDefaultCaptureEndMs;
     int width = 0;  // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
     int height = 0;
-    int fps = 60;  // --fps: the fixed frame rate of stills and captures
-    int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
-    int crf = 18;  // --crf: the capture's H.264 quality
+    FrameRate rate;  // --fps: the fixed frame rate of stills, captures and --bench
+    int jobs = 0;    // --jobs: processes of a capture; 0 until given (chosen then)
+    int crf = 18;    // --crf: the capture's H.264 quality
     // --part K/N (or auto): the part of the capture this run renders; 0 of 0: all of it.
     int partNumber = 0;
     int partCount = 0;

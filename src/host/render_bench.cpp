@@ -8,15 +8,15 @@
 #include "demo/timeline.h"
 #include "platform/platform.h"
 
-std::vector<std::int64_t> BenchFrames(int fps, int framesPerRoutine) {
+std::vector<std::int64_t> BenchFrames(const FrameRate& rate, int framesPerRoutine) {
     std::vector<std::int64_t> frames;
     for (int routine = 0; routine < kSceneRoutineCount; ++routine) {
         const std::int64_t startMs = SceneStartTimes[routine];
         const std::int64_t endMs =
             routine + 1 < kSceneRoutineCount ? SceneStartTimes[routine + 1] : kShowEndMs;
-        // startMs < i * 1000 / fps <= endMs, in integers.
-        const std::int64_t first = startMs * fps / 1000 + 1;
-        const std::int64_t last = endMs * fps / 1000;
+        // startMs < i's time <= endMs, in integers.
+        const std::int64_t first = rate.LastFrameAtOrBefore(startMs) + 1;
+        const std::int64_t last = rate.LastFrameAtOrBefore(endMs);
         const std::int64_t count = last - first + 1;
         const std::int64_t taken = std::min<std::int64_t>(count, framesPerRoutine);
         // Shares of count / taken >= 1 frames, so no frame is taken twice.
@@ -32,12 +32,13 @@ int RunBench(OffscreenSettings settings) {
     settings.readPixels = false;
     settings.floorFrames = kBenchEmptyFrames;
     settings.countFragments = true;
-    const std::vector<std::int64_t> frames = BenchFrames(settings.fps, kBenchFramesPerRoutine);
+    const std::vector<std::int64_t> frames = BenchFrames(settings.rate, kBenchFramesPerRoutine);
     if (frames.empty()) return 0;  // a run that draws nothing would never end
     std::printf(
-        "bench: %dx%d, up to %d frames of each routine drawn out of a %d fps run, against %d "
+        "bench: %dx%d, up to %d frames of each routine drawn out of a %s fps run, against %d "
         "empty frames\n",
-        settings.width, settings.height, kBenchFramesPerRoutine, settings.fps, kBenchEmptyFrames);
+        settings.width, settings.height, kBenchFramesPerRoutine, settings.rate.Text().c_str(),
+        kBenchEmptyFrames);
     std::fflush(stdout);
     const std::uint64_t startTicks = platform::ReadTicks();
     std::size_t next = 0;

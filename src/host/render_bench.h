@@ -16,11 +16,11 @@
 constexpr int kBenchFramesPerRoutine = 300;
 constexpr int kBenchEmptyFrames = 300;
 
-// The frames a bench run draws, ascending. Frame i shows i * 1000 / fps ms; a routine's frames
+// The frames a bench run draws, ascending. Frame i shows rate.FrameMs(i); a routine's frames
 // are those that show a time after its start, up to the next routine's start (the last routine's:
 // up to kShowEndMs, where the closing scroll stops). Of n such frames, a routine gets
 // min(n, framesPerRoutine) frames, spread evenly: the frame in the middle of each equal share.
-std::vector<std::int64_t> BenchFrames(int fps, int framesPerRoutine);
+std::vector<std::int64_t> BenchFrames(const FrameRate& rate, int framesPerRoutine);
 
 // Runs the bench at settings' size and frame rate; returns the process exit status.
 int RunBench(OffscreenSettings settings);

@@ -86,7 +86,7 @@ bool ChooseDisplayMode(const Options& options) {
 OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int defaultHeight) {
     const bool sized = options.width > 0;
     return {sized ? options.width : defaultWidth, sized ? options.height : defaultHeight,
-            options.fps, options.stats};
+            options.rate, options.stats};
 }
 
 // What --stats reports of the main loop: frame times by routine and the longest frame, the frame

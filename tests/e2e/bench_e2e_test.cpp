@@ -35,7 +35,7 @@ TEST(BenchE2eTest, TimesTheEmptyFrameAndASampleOfEveryRoutine) {
 
     // The frames the bench means to draw of each routine at the default 60 fps.
     std::array<int, kSceneRoutineCount> planned{};
-    for (const std::int64_t frame : BenchFrames(60, kBenchFramesPerRoutine)) {
+    for (const std::int64_t frame : BenchFrames(FrameRate{60, 1}, kBenchFramesPerRoutine)) {
         ++planned[FindSceneRoutine(static_cast<float>(frame * 1000.0 / 60.0))];
     }
     // routine, start, frames, median, p99, median/floor, fragments/px

@@ -518,10 +518,20 @@ TEST(CaptureOptionsEndToEndTest, BadValuesAndARemovedWorkingFolderEndInOneLine) 
     } cases[] = {
         {{"--capture", ""}, false, 2, "--capture: '' is not a file name"},
         {{"--shot", "1000", "--out", ""}, false, 2, "--out: '' is not a folder"},
-        {{"--capture", video, "--from", "5000", "--to", "5010", "--fps", "1"},
+        // At 1 fps the frames show 5000 and 6000 ms: none lies from 5001 up to 5999.
+        {{"--capture", video, "--from", "5001", "--to", "5999", "--fps", "1"},
          false,
          2,
-         "--from 5000 --to 5010 holds no frame at --fps 1"},
+         "--from 5001 --to 5999 holds no frame at --fps 1"},
+        {{"--capture", video, "--fps", "300"},
+         false,
+         2,
+         "--fps: '300' is 300 frames a second, not in the range 1 to 240; give N, N/D or a "
+         "decimal"},
+        {{"--shot", "1000", "--fps", "59.94fps"},
+         false,
+         2,
+         "--fps: '59.94fps' is not a frame rate"},
         {{"--capture", video, "--from", "5000", "--to", "5000"},
          false,
          2,

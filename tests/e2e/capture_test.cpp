@@ -1,7 +1,8 @@
-// --capture end to end: the video's streams as ffprobe sees them, the music starting on the
-// frame where the show starts it, an interrupted capture ending its sound with its last frame,
-// and a capture in parts (--jobs) joined into the very frames of a one-process capture. The music
-// is a plain tone made with ffmpeg, so most tests do not depend on the forged data.
+// --capture end to end: the video's streams as ffprobe sees them, exact N/D rates down to each
+// frame's timestamp, the music starting at its exact show time (to the sample) at any rate, an
+// interrupted capture ending its sound with its last frame, and a capture in parts (--jobs)
+// joined into the very frames of a one-process capture. The music is a plain tone made with
+// ffmpeg, so most tests do not depend on the forged data.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -48,6 +49,36 @@ double SoundStartMs(const std::string& video) {
         if (std::abs(sample) >= 1000) return (i / 2) * 1000.0 / kSampleRate;
     }
     return -1.0;
+}
+
+// Milliseconds from the video's start to the start of the tone (a 440 Hz sine from phase 0), to a
+// small fraction of a sample: the first loud sample finds the tone's start within a period
+// (2.27 ms); the phase of the tone over 0.1 s (44 whole periods) a little later places it
+// exactly. Negative when the sound stays silent.
+double ToneStartMs(const std::string& video) {
+    constexpr double kToneHz = 440.0;
+    constexpr double kPi = 3.14159265358979323846;
+    const std::vector<std::uint8_t> raw =
+        Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
+    std::vector<double> samples;
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8));
+    const double roughMs = SoundStartMs(video);
+    const std::size_t from = static_cast<std::size_t>(roughMs * kSampleRate / 1000.0) + 2205;
+    const std::size_t count = kSampleRate / 10;
+    if (roughMs < 0.0 || from + count > samples.size()) return -1.0;
+    // samples[n] = A sin(w (n / rate - t0)): sum s sin(w t) = A count/2 cos(w t0), sum s cos(w t)
+    // = -A count/2 sin(w t0), over whole periods.
+    double sinSum = 0.0;
+    double cosSum = 0.0;
+    for (std::size_t n = from; n < from + count; ++n) {
+        const double angle = 2.0 * kPi * kToneHz * static_cast<double>(n) / kSampleRate;
+        sinSum += samples[n] * std::sin(angle);
+        cosSum += samples[n] * std::cos(angle);
+    }
+    const double periodMs = 1000.0 / kToneHz;
+    const double phaseMs = std::atan2(-cosSum, sinSum) / (2.0 * kPi) * periodMs;
+    return phaseMs + std::round((roughMs - phaseMs) / periodMs) * periodMs;
 }
 
 // The index of the first frame of routine 1, found in the pictures: without data, routine 0
@@ -196,29 +227,80 @@ TEST(CaptureTest, PartOfTheShowHasExactFramesDurationAndBothStreams) {
     fs::remove_all(folder);
 }
 
-TEST(CaptureTest, MusicStartsOnTheFirstFrameOfTheCreditsRoutine) {
-    // The show's float clock may already pass the intro's start on the frame whose exact time
-    // it is (at 3000 ms: frame 72 at 24 fps, frame 180 at 60 fps): the routine starts there, and
-    // so must the sound.
+TEST(CaptureTest, MusicStartsAtItsExactShowTimeAtEveryRate) {
+    // The tone starts at kMusicStartMs of show time, counted from the first frame's exact time,
+    // however the frames fall around it: on a frame (30 and 50 fps, where the music used to come
+    // one frame late), between frames (60000/1001), in a video that starts between frames
+    // (--from 1000 at 59.94: frame 60, 1001 ms). The intro routine's first picture is the first
+    // frame after kMusicStartMs: the show's routines start after their start time.
     const fs::path folder = ToneShow();
+    struct Case {
+        const char* fps;
+        std::int64_t num, den, fromMs;
+    } cases[] = {
+        {"30", 30, 1, 0},
+        {"50", 50, 1, 0},
+        {"60000/1001", 60000, 1001, 0},
+        {"59.94", 60000, 1001, 1000},
+    };
     const std::string to = std::to_string(kMusicStartMs + 1000);
-    for (const int fps : {24, 25, 30, 60}) {
-        const std::string video = (folder / ("start" + std::to_string(fps) + ".mp4")).string();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fps) + " fps from " + std::to_string(c.fromMs) + " ms");
+        const std::string video = (folder / ("start" + std::to_string(++n) + ".mp4")).string();
         std::string log;
         ASSERT_EQ(RunCapture(folder,
-                             {"--capture", video, "--to", to, "--fps", std::to_string(fps),
-                              "--size", "160x120"},
+                             {"--capture", video, "--from", std::to_string(c.fromMs), "--to", to,
+                              "--fps", c.fps, "--size", "160x120", "--jobs", "1"},
                              &log),
                   0)
             << log;
-        const int frame = FirstDarkFrame(video);
-        ASSERT_GT(frame, 0) << fps << " fps: no frame of routine 1 found";
-        const double frameMs = 1000.0 / fps;
-        EXPECT_NEAR(frame * frameMs, kMusicStartMs, 1.5 * frameMs) << fps << " fps: not routine 1";
-        const double soundMs = SoundStartMs(video);
-        ASSERT_GE(soundMs, 0.0) << fps << " fps: the capture's sound stays silent";
-        EXPECT_NEAR(soundMs, frame * frameMs, frameMs / 2)
-            << fps << " fps, routine 1 from frame " << frame;
+        // Frame k shows k * 1000 * den / num ms: the video's first frame is the first at or
+        // after --from, the intro's the first after kMusicStartMs.
+        const std::int64_t firstFrame = (c.fromMs * c.num + 1000 * c.den - 1) / (1000 * c.den);
+        const std::int64_t introFrame = kMusicStartMs * c.num / (1000 * c.den) + 1;
+        EXPECT_EQ(FirstDarkFrame(video), introFrame - firstFrame) << "not routine 1";
+        const double firstFrameMs = 1000.0 * firstFrame * c.den / c.num;
+        EXPECT_NEAR(ToneStartMs(video), kMusicStartMs - firstFrameMs, 2000.0 / kSampleRate)
+            << "the music is not at its start, to two samples";
+    }
+    fs::remove_all(folder);
+}
+
+TEST(CaptureTest, FractionalRateHasExactRateTimeBaseAndFrameTimes) {
+    // 60000/1001 from 100 to 1500 ms: frames 6 to 89 (84 frames), in one process and in two
+    // parts joined. The stream says the exact rate, counts time in 1/60000 s, and frame k of
+    // the video lies at exactly k * 1001 of those.
+    const fs::path folder = ToneShow();
+    constexpr int kFrames = 84;
+    for (const char* jobs : {"1", "2"}) {
+        SCOPED_TRACE(std::string(jobs) + " jobs");
+        const std::string video = (folder / ("rate" + std::string(jobs) + ".mp4")).string();
+        std::string log;
+        ASSERT_EQ(RunCapture(folder,
+                             {"--capture", video, "--from", "100", "--to", "1500", "--fps",
+                              "60000/1001", "--size", "160x120", "--jobs", jobs},
+                             &log),
+                  0)
+            << log;
+        EXPECT_EQ(CommandOutput("ffprobe -v error -select_streams v:0 -show_entries "
+                                "stream=r_frame_rate,avg_frame_rate,time_base -of csv=p=0 '" +
+                                video + "'"),
+                  "60000/1001,60000/1001,1/60000");
+        std::stringstream lines(
+            CommandOutput("ffprobe -v error -select_streams v:0 -show_entries frame=pts -of "
+                          "csv=p=0 '" +
+                          video + "'"));
+        std::vector<std::int64_t> pts;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.empty()) pts.push_back(std::stoll(line));
+        }
+        ASSERT_EQ(pts.size(), static_cast<std::size_t>(kFrames));
+        for (int k = 0; k < kFrames; ++k) EXPECT_EQ(pts[k], k * 1001) << "frame " << k;
+        const double seconds = std::stod(CommandOutput(
+            "ffprobe -v error -select_streams v:0 -show_entries stream=duration -of csv=p=0 '" +
+            video + "'"));
+        EXPECT_NEAR(seconds, kFrames * 1001 / 60000.0, 1e-6);
     }
     fs::remove_all(folder);
 }

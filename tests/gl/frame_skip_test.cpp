@@ -36,7 +36,7 @@ int StillsInChild(const fs::path& base, const std::vector<std::int64_t>& timesMs
         OffscreenSettings settings;
         settings.width = kWidth;
         settings.height = kHeight;
-        settings.fps = kFps;
+        settings.rate = FrameRate{kFps, 1};
         settings.drawEveryFrame = drawEveryFrame;
         const int status = WriteStills(settings, timesMs, out.string());
         std::fflush(stdout);

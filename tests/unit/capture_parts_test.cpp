@@ -20,7 +20,7 @@ PartRecord Part(int number) {
     record.version = "0.1.0";
     record.width = 320;
     record.height = 240;
-    record.fps = 30;
+    record.rate = FrameRate{30, 1};
     record.codec = "h264";
     record.crf = 0;
     record.fromMs = 0;
@@ -96,7 +96,7 @@ TEST(PartRecordTest, DifferenceNamesTheFirstSettingOfAnotherCapture) {
         {[](PartRecord& r) { r.musicStartFrame = 45; }, ""},
         {[](PartRecord& r) { r.version = "0.2.0"; }, "version 0.2.0, not 0.1.0"},
         {[](PartRecord& r) { r.width = 640; }, "width 640, not 320"},
-        {[](PartRecord& r) { r.fps = 60; }, "fps 60, not 30"},
+        {[](PartRecord& r) { r.rate = FrameRate{60000, 1001}; }, "fps 60000/1001, not 30/1"},
         {[](PartRecord& r) { r.codec = "hevc"; }, "codec hevc, not h264"},
         {[](PartRecord& r) { r.crf = 18; }, "crf 18, not 0"},
         {[](PartRecord& r) { r.toMs = 3000; }, "to 3000, not 2000"},

@@ -189,22 +189,37 @@ TEST(SceneDispatchTest, StartTimesAreExclusiveLowerBounds) {
 }
 
 TEST(CapturePlanTest, WritesTheFramesFromFromToTo) {
+    // The frames whose exact times lie in [from, to): the first at or after from, the last
+    // before to.
     struct Case {
         std::int64_t fromMs, toMs;
-        int fps;
+        FrameRate rate;
         std::int64_t firstFrame, frameCount;
     } cases[] = {
-        {0, 308000, 60, 0, 18480}, {54000, 56000, 30, 1620, 60}, {1, 1000, 24, 1, 24},
-        {10, 4000, 60, 1, 239},    {5000, 4000, 30, 150, 0},
+        {0, 308000, {60, 1}, 0, 18480},
+        {54000, 56000, {30, 1}, 1620, 60},
+        {1, 1000, {24, 1}, 1, 23},  // frame 24 shows 1000 ms, the end: not in the video
+        {10, 4000, {60, 1}, 1, 239},
+        {5000, 4000, {30, 1}, 150, 0},
+        // 308 s of 1001/60000 s frames: 18461.54, so frames 0 to 18461 (307992.2 ms).
+        {0, 308000, {60000, 1001}, 0, 18462},
+        {0, 308000, {30000, 1001}, 0, 9231},
+        {0, 308000, {24000, 1001}, 0, 7385},
+        // 54000 ms lies between frames 3236 (53987.3 ms) and 3237 (54004.0), 60000 ms between
+        // 3596 (59993.3) and 3597 (60010.0).
+        {54000, 60000, {60000, 1001}, 3237, 360},
+        {1001, 2002, {60000, 1001}, 60, 60},  // both ends on a frame exactly
+        {0, 1000, {25, 2}, 0, 13},            // 12.5 fps: frames 0 to 12 (960 ms)
     };
     for (const Case& c : cases) {
         CaptureSettings settings;
-        settings.frames.fps = c.fps;
+        settings.frames.rate = c.rate;
         settings.fromMs = c.fromMs;
         settings.toMs = c.toMs;
         const CapturePlan plan = PlanCapture(settings);
-        EXPECT_EQ(plan.firstFrame, c.firstFrame) << c.fromMs << " at " << c.fps << " fps";
-        EXPECT_EQ(plan.frameCount, c.frameCount) << c.fromMs << "-" << c.toMs;
+        EXPECT_EQ(plan.firstFrame, c.firstFrame) << c.fromMs << " at " << c.rate.Text() << " fps";
+        EXPECT_EQ(plan.frameCount, c.frameCount)
+            << c.fromMs << "-" << c.toMs << " at " << c.rate.Text();
     }
 }
 
@@ -235,20 +250,26 @@ TEST(CapturePlanTest, PartsCoverThePlanInOrderWithoutGapOrOverlap) {
 TEST(CapturePlanTest, DefaultJobsAreTheCoresWhenEveryPartIsLongEnough) {
     struct Case {
         std::int64_t frameCount;
-        int fps, cores, jobs;
+        FrameRate rate;
+        int cores, jobs;
     } cases[] = {
-        {18480, 60, 1, 1},  // one core: one process
-        {18480, 60, 2, 2},
-        {18480, 60, 8, 8},                         // the whole show: every core
-        {18480, 60, 64, 15},                       // no part shorter than kMinPartSeconds
-        {2 * kMinPartSeconds * 60 - 1, 60, 4, 1},  // just short of two long-enough parts
-        {2 * kMinPartSeconds * 60, 60, 4, 2},
-        {120, 60, 8, 1},  // two seconds: loading would dominate
-        {100, 30, 0, 1},  // the core count unknown
+        {18480, {60, 1}, 1, 1},  // one core: one process
+        {18480, {60, 1}, 2, 2},
+        {18480, {60, 1}, 8, 8},                         // the whole show: every core
+        {18480, {60, 1}, 64, 15},                       // no part shorter than kMinPartSeconds
+        {2 * kMinPartSeconds * 60 - 1, {60, 1}, 4, 1},  // just short of two long-enough parts
+        {2 * kMinPartSeconds * 60, {60, 1}, 4, 2},
+        {120, {60, 1}, 8, 1},  // two seconds: loading would dominate
+        {100, {30, 1}, 0, 1},  // the core count unknown
+        // 20 s at 60000/1001 is 1198.8 frames: 2397 frames are just short of two long-enough
+        // parts, 2398 are two.
+        {2397, {60000, 1001}, 4, 1},
+        {2398, {60000, 1001}, 4, 2},
+        {18462, {60000, 1001}, 64, 15},  // the whole show
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(DefaultCaptureJobs(c.frameCount, c.fps, c.cores), c.jobs)
-            << c.frameCount << " frames at " << c.fps << " fps on " << c.cores << " cores";
+        EXPECT_EQ(DefaultCaptureJobs(c.frameCount, c.rate, c.cores), c.jobs)
+            << c.frameCount << " frames at " << c.rate.Text() << " fps on " << c.cores << " cores";
     }
 }
 
@@ -286,22 +307,28 @@ TEST(CaptureOptionsTest, JobsQualityAndPartRunsAreCheckedAndKept) {
     }
 }
 
-TEST(CapturePlanTest, MusicStartsOnTheFrameTheRunStartedIt) {
+TEST(CapturePlanTest, MusicStartsAtItsExactShowTimeFromTheFirstFrame) {
+    // kMusicStartMs (3000) against the first frame's exact time; the old placement on the first
+    // frame at or after the start put it on a frame, a whole frame late where the float clock
+    // fell short of 3000 ms.
+    static_assert(kMusicStartMs == 3000, "the cases below are worked out for a start at 3 s");
     struct Case {
-        std::int64_t musicStartFrame, firstFrame, framesWritten;
-        int fps;
+        std::int64_t firstFrame;
+        FrameRate rate;
         double offsetSeconds;
     } cases[] = {
-        {180, 0, 240, 60, 3.0},            // the video starts with the show
-        {91, 30, 120, 30, 61 / 30.0},      // the video starts before the music
-        {91, 1620, 60, 30, -1529 / 30.0},  // the music is cut in
-        {-1, 0, 60, 30, 2.0},              // not started: at the video's end, so silence
-        {-1, 30, 15, 30, 0.5},             // interrupted before the music
+        {0, {60, 1}, 3.0},                     // the video starts with the show
+        {0, {60000, 1001}, 3.0},               // wherever the frames fall
+        {30, {30, 1}, 2.0},                    // the video starts before the music
+        {1620, {30, 1}, -51.0},                // the music is cut in
+        {179, {60000, 1001}, 821.0 / 60000},   // frame 179 at 2986.3 ms: 13.7 ms before it
+        {180, {60000, 1001}, -180.0 / 60000},  // frame 180 at 3003.0 ms: 3 ms into it
+        {72, {24000, 1001}, -72.0 / 24000},    // frame 72 at 3003.0 ms
+        {37, {25, 2}, 0.04},                   // 12.5 fps, frame 37 at 2960 ms
+        {18461, {60000, 1001}, (180000.0 - 18461 * 1001) / 60000},  // the show's last frame
     };
     for (const Case& c : cases) {
-        EXPECT_DOUBLE_EQ(
-            MusicOffsetSeconds(c.musicStartFrame, c.firstFrame, c.framesWritten, c.fps),
-            c.offsetSeconds)
-            << c.musicStartFrame << " from " << c.firstFrame;
+        EXPECT_DOUBLE_EQ(MusicOffsetSeconds(c.firstFrame, c.rate), c.offsetSeconds)
+            << "from frame " << c.firstFrame << " at " << c.rate.Text();
     }
 }

@@ -12,19 +12,21 @@
 
 namespace {
 
-// The routine each frame of a run at fps shows, found frame by frame with the show's own lookup:
-// frame i shows i * 1000 / fps ms. -1 for frame 0 and for frames past the show's end.
-int RoutineOfFrame(std::int64_t frame, int fps) {
-    const double showMs = static_cast<double>(frame) * 1000.0 / fps;
+// The routine each frame of a run at the rate shows, found frame by frame with the show's own
+// lookup: frame i shows i * 1000 * D / N ms. -1 for frame 0 and for frames past the show's end.
+int RoutineOfFrame(std::int64_t frame, const FrameRate& rate) {
+    const double showMs = static_cast<double>(frame) * 1000.0 * rate.den / rate.num;
     if (showMs > kShowEndMs) return -1;
     return FindSceneRoutine(static_cast<float>(showMs));
 }
 
-// How many frames of a run at fps show each routine.
-std::array<std::int64_t, kSceneRoutineCount> FramesPerRoutine(int fps) {
+// How many frames of a run at the rate show each routine.
+std::array<std::int64_t, kSceneRoutineCount> FramesPerRoutine(const FrameRate& rate) {
     std::array<std::int64_t, kSceneRoutineCount> frames{};
-    for (std::int64_t i = 0; i <= static_cast<std::int64_t>(kShowEndMs) * fps / 1000 + 1; ++i) {
-        const int routine = RoutineOfFrame(i, fps);
+    const std::int64_t pastEnd =
+        static_cast<std::int64_t>(kShowEndMs) * rate.num / (1000 * rate.den) + 1;
+    for (std::int64_t i = 0; i <= pastEnd; ++i) {
+        const int routine = RoutineOfFrame(i, rate);
         if (routine >= 0) ++frames[routine];
     }
     return frames;
@@ -34,17 +36,19 @@ std::array<std::int64_t, kSceneRoutineCount> FramesPerRoutine(int fps) {
 
 TEST(BenchFramesTest, EachRoutineGetsAnEvenSampleOfItsOwnFrames) {
     struct Case {
-        int fps, framesPerRoutine;
-    } cases[] = {{60, 300}, {60, 7}, {30, 300}, {24, 1}, {7, 50}, {1, 300}};
+        FrameRate rate;
+        int framesPerRoutine;
+    } cases[] = {{{60, 1}, 300}, {{60, 1}, 7},  {{30, 1}, 300},       {{24, 1}, 1},
+                 {{7, 1}, 50},   {{1, 1}, 300}, {{60000, 1001}, 300}, {{25, 2}, 50}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.fps << " fps, " << c.framesPerRoutine);
-        const std::vector<std::int64_t> frames = BenchFrames(c.fps, c.framesPerRoutine);
+        SCOPED_TRACE(::testing::Message() << c.rate.Text() << " fps, " << c.framesPerRoutine);
+        const std::vector<std::int64_t> frames = BenchFrames(c.rate, c.framesPerRoutine);
         ASSERT_TRUE(std::is_sorted(frames.begin(), frames.end()));
         ASSERT_EQ(std::adjacent_find(frames.begin(), frames.end()), frames.end()) << "a repeat";
-        const auto available = FramesPerRoutine(c.fps);
+        const auto available = FramesPerRoutine(c.rate);
         std::array<std::vector<std::int64_t>, kSceneRoutineCount> byRoutine;
         for (const std::int64_t frame : frames) {
-            const int routine = RoutineOfFrame(frame, c.fps);
+            const int routine = RoutineOfFrame(frame, c.rate);
             ASSERT_GE(routine, 0) << "frame " << frame << " shows no routine";
             byRoutine[routine].push_back(frame);
         }
@@ -57,7 +61,8 @@ TEST(BenchFramesTest, EachRoutineGetsAnEvenSampleOfItsOwnFrames) {
             // than one share of n / taken frames (rounded up).
             const std::int64_t share = (n + taken - 1) / taken;
             const std::int64_t first =
-                static_cast<std::int64_t>(SceneStartTimes[r]) * c.fps / 1000 + 1;
+                static_cast<std::int64_t>(SceneStartTimes[r]) * c.rate.num / (1000 * c.rate.den) +
+                1;
             EXPECT_LT(byRoutine[r].front() - first, share);
             EXPECT_LT(first + n - 1 - byRoutine[r].back(), share);
             for (std::size_t k = 1; k < byRoutine[r].size(); ++k) {

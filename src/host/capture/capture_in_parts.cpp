@@ -75,7 +75,7 @@ class PartRun {
                 "--size",
                 std::to_string(f.width) + "x" + std::to_string(f.height),
                 "--fps",
-                std::to_string(f.fps),
+                f.rate.FfmpegText(),
                 "--crf",
                 std::to_string(settings.crf)};
     }
@@ -174,11 +174,11 @@ void ReportFailedPart(const PartRuns& runs) {
 }
 
 // Keeps every part a player can read, each as FILE.partK.mp4.
-void KeepParts(const PartRuns& runs, const CaptureFiles& files, int fps) {
+void KeepParts(const PartRuns& runs, const CaptureFiles& files, const FrameRate& rate) {
     for (const PartRun& part : runs.Parts()) {
         const std::string number = std::to_string(part.Number());
         KeepPlayable(files, {"part " + number, part.VideoPath(), part.Plan().firstFrame},
-                     ".part" + number + ".mp4", fps);
+                     ".part" + number + ".mp4", rate);
     }
     ReportWorkFolderRemoved(files);
 }
@@ -187,7 +187,7 @@ void KeepParts(const PartRuns& runs, const CaptureFiles& files, int fps) {
 // every finished part, and the first one cut short. The parts are named relative to the list,
 // which lies beside them: the output's own path may hold what a list cannot (a line break).
 // Returns what the list holds; status -1 when the list could not be written (said on stderr).
-EncodedRun WritePartList(const PartRuns& runs, int fps) {
+EncodedRun WritePartList(const PartRuns& runs, const FrameRate& rate) {
     EncodedRun joined;
     joined.status = runs.Interrupted() ? kInterruptedStatus : 0;
     std::ofstream list(runs.ListPath(), std::ios::trunc);
@@ -195,9 +195,10 @@ EncodedRun WritePartList(const PartRuns& runs, int fps) {
         joined.musicStartFrame = std::max(joined.musicStartFrame, part.MusicStartFrame());
         if (part.Written() == 0) break;
         // Its length in frames, given: the file's own length is its last timestamp plus the
-        // muxer's rounding and would shift every later part by a fraction of a millisecond.
+        // muxer's rounding and would shift every later part by a fraction of a millisecond. To
+        // the microsecond, far inside the 16.7 us of a 1/60000 s time base tick.
         list << "file " << ConcatQuoted(std::filesystem::path(part.VideoPath()).filename()) << '\n'
-             << "duration " << Seconds(static_cast<double>(part.Written()) / fps) << '\n';
+             << "duration " << Seconds(rate.FrameSeconds(part.Written())) << '\n';
         joined.written += part.Written();
         if (part.Written() < part.Plan().frameCount) break;
     }
@@ -216,7 +217,7 @@ EncodedRun WritePartList(const PartRuns& runs, int fps) {
 int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
                    const CapturePlan& plan, const std::string& music,
                    const std::vector<CapturePlan>& plans, const CaptureFiles& files) {
-    const int fps = settings.frames.fps;
+    const FrameRate& rate = settings.frames.rate;
     PartRuns runs(settings, files, plans);
     if (runs.StartFailed()) {
         runs.Abandon();
@@ -232,13 +233,13 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     std::fprintf(stderr, "\n");
     if (runs.Failed()) {
         ReportFailedPart(runs);
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, rate);
         return 1;
     }
 
-    const EncodedRun joined = WritePartList(runs, fps);
+    const EncodedRun joined = WritePartList(runs, rate);
     if (joined.status < 0) {
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, rate);
         return 1;
     }
     // With the parts side by side, a later part may have frames when the one before it was cut
@@ -265,14 +266,14 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
                 std::error_code ignored;
                 for (const PartRun& part : runs.Parts())
                     std::filesystem::remove(part.VideoPath(), ignored);
-                KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4", fps);
+                KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4", rate);
                 ReportWorkFolderRemoved(files);
                 return;
             }
             ReportProgramFailure("ffmpeg could not join the parts without the music either", status,
                                  output);
         }
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, rate);
     };
     return FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, files,
                          keepFrames);

@@ -28,11 +28,10 @@ int CapturePart(const CaptureSettings& settings, const std::string& ffmpeg,
     CaptureFiles files(settings.outputPath);
     if (!files.Claim() || !OutputFileWritable(settings.outputPath)) return 1;
 
-    const int fps = settings.frames.fps;
     const std::string video = files.WorkPath("video.mp4");
     const EncodedRun run = EncodeFrames(settings, ffmpeg, part, video);
     const auto keepVideo = [&] {
-        KeepPlayable(files, {"the part's video", video, part.firstFrame}, ".video.mp4", fps);
+        KeepPlayable(files, {"the part's video", video, part.firstFrame}, ".video.mp4", settings.frames.rate);
         ReportWorkFolderRemoved(files);
     };
     if (run.status != 0 || run.written < part.frameCount) {

@@ -3,20 +3,22 @@
 
 #include <algorithm>
 
+#include "demo/show_timeline.h"
+
 CapturePlan PlanCapture(const CaptureSettings& settings) {
-    const std::int64_t fps = settings.frames.fps;
+    const FrameRate& rate = settings.frames.rate;
     CapturePlan plan;
-    plan.firstFrame = (settings.fromMs * fps + 999) / 1000;
-    plan.frameCount =
-        std::max<std::int64_t>(0, ((settings.toMs - settings.fromMs) * fps + 500) / 1000);
+    plan.firstFrame = rate.FirstFrameAtOrAfter(settings.fromMs);
+    plan.frameCount = rate.FramesIn(settings.fromMs, settings.toMs);
     return plan;
 }
 
-double MusicOffsetSeconds(std::int64_t musicStartFrame, std::int64_t firstFrame,
-                          std::int64_t framesWritten, int fps) {
-    const std::int64_t startFrame =
-        musicStartFrame >= 0 ? musicStartFrame : firstFrame + framesWritten;
-    return static_cast<double>(startFrame - firstFrame) / fps;
+double MusicOffsetSeconds(std::int64_t firstFrame, const FrameRate& rate) {
+    // (kMusicStartMs / 1000 - firstFrame * D / N) s over the common denominator 1000 * N, in
+    // integers; one rounding, at the end.
+    const std::int64_t numerator =
+        static_cast<std::int64_t>(kMusicStartMs) * rate.num - firstFrame * 1000 * rate.den;
+    return static_cast<double>(numerator) / static_cast<double>(1000 * rate.num);
 }
 
 std::vector<CapturePlan> SplitCapture(const CapturePlan& plan, int jobs) {
@@ -31,7 +33,8 @@ std::vector<CapturePlan> SplitCapture(const CapturePlan& plan, int jobs) {
     return parts;
 }
 
-int DefaultCaptureJobs(std::int64_t frameCount, int fps, int cores) {
-    const std::int64_t longEnough = frameCount / (static_cast<std::int64_t>(kMinPartSeconds) * fps);
+int DefaultCaptureJobs(std::int64_t frameCount, const FrameRate& rate, int cores) {
+    // Parts of kMinPartSeconds * N / D frames: frameCount * D / (kMinPartSeconds * N) of them.
+    const std::int64_t longEnough = frameCount * rate.den / (kMinPartSeconds * rate.num);
     return static_cast<int>(std::max<std::int64_t>(1, std::min<std::int64_t>(cores, longEnough)));
 }

@@ -9,7 +9,7 @@
 
 struct CapturePlan {
     std::int64_t firstFrame = 0;  // the first frame at or after fromMs
-    std::int64_t frameCount = 0;  // (to - from) / 1000 s at the frame rate
+    std::int64_t frameCount = 0;  // the frames whose show times lie in [fromMs, toMs)
 };
 CapturePlan PlanCapture(const CaptureSettings& settings);
 
@@ -22,10 +22,10 @@ std::vector<CapturePlan> SplitCapture(const CapturePlan& plan, int jobs);
 // content and plays the show up to its first frame before it writes one, which a short part
 // does not win back.
 constexpr int kMinPartSeconds = 20;
-int DefaultCaptureJobs(std::int64_t frameCount, int fps, int cores);
+int DefaultCaptureJobs(std::int64_t frameCount, const FrameRate& rate, int cores);
 
-// Seconds from the video's first frame to the frame on which the run started the music;
-// negative when the music started before the video, which then cuts it in. A run that ended
-// before the music started (musicStartFrame -1) places it at the video's end: silence.
-double MusicOffsetSeconds(std::int64_t musicStartFrame, std::int64_t firstFrame,
-                          std::int64_t framesWritten, int fps);
+// Seconds from the video's first frame to the music's start (kMusicStartMs), both exact show
+// times, so the sound lies where the show's time puts it however the frames fall around it;
+// negative when the music started before the video, which then cuts it in. A video that ends
+// before the music starts holds none of it.
+double MusicOffsetSeconds(std::int64_t firstFrame, const FrameRate& rate);

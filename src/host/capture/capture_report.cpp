@@ -49,7 +49,7 @@ std::optional<std::int64_t> PlayableFrames(const std::string& video) {
 }
 
 bool KeepPlayable(const CaptureFiles& files, const KeptVideo& video, const std::string& suffix,
-                  int fps) {
+                  const FrameRate& rate) {
     std::error_code error;
     if (!std::filesystem::exists(video.path, error)) return false;
     const char* name = video.name.c_str();
@@ -69,7 +69,7 @@ bool KeepPlayable(const CaptureFiles& files, const KeptVideo& video, const std::
                  "capture: kept %s: %s, %lld frames from frame %lld (%.2f s), playable, without "
                  "sound\n",
                  name, kept.c_str(), static_cast<long long>(*frames),
-                 static_cast<long long>(video.firstFrame), static_cast<double>(*frames) / fps);
+                 static_cast<long long>(video.firstFrame), rate.FrameSeconds(*frames));
     return true;
 }
 

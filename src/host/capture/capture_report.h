@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/capture/capture_files.h"
+#include "host/frame_rate.h"
 #include "platform/platform.h"
 
 // The last lines of a helper program's output that are not empty, at most count of them.
@@ -38,7 +39,7 @@ struct KeptVideo {
 // kept. Its frames are always decoded: an encoder that met a full disk may still end with
 // status 0, its file broken.
 bool KeepPlayable(const CaptureFiles& files, const KeptVideo& video, const std::string& suffix,
-                  int fps);
+                  const FrameRate& rate);
 
 // Says that the work folder is going, with whatever the capture did not keep in it.
 void ReportWorkFolderRemoved(const CaptureFiles& files);

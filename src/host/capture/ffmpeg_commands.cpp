@@ -36,7 +36,7 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Offscre
             "-f",         "rawvideo",
             "-pix_fmt",   "rgb24",
             "-s",         std::to_string(f.width) + "x" + std::to_string(f.height),
-            "-framerate", std::to_string(f.fps),
+            "-framerate", f.rate.FfmpegText(),
             "-i",         "-",
             "-c:v",       "libx264",
             "-preset",    "superfast",
@@ -64,13 +64,20 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg,
     }
     args.insert(args.end(), {"-i", music, "-map", "0:v", "-map", "1:a", "-c:v", "copy", "-c:a",
                              "aac", "-b:a", "192k"});
-    if (musicOffsetSeconds > 0.0) {
-        const long delayMs = std::lround(musicOffsetSeconds * 1000.0);
-        args.insert(args.end(), {"-af", "adelay=" + std::to_string(delayMs) + ":all=1"});
-    } else if (musicOffsetSeconds < 0.0) {
+    // At kMuxSampleRate first (our music's own rate: nothing changes), so the offset is a
+    // whole number of samples: adelay's milliseconds and atrim's seconds go through a float
+    // and a microsecond, a sample or more off over a long show.
+    const std::string resampled = "aresample=" + std::to_string(kMuxSampleRate) + ",";
+    const long long offsetSamples = std::llround(musicOffsetSeconds * kMuxSampleRate);
+    if (offsetSamples > 0) {
+        args.insert(
+            args.end(),
+            {"-af", resampled + "adelay=delays=" + std::to_string(offsetSamples) + "S:all=1"});
+    } else if (offsetSamples < 0) {
         // Decoded from its start and trimmed, not sought: a seek into an MP3 lands on silence.
-        args.insert(args.end(), {"-af", "atrim=start=" + Seconds(-musicOffsetSeconds) +
-                                            ",asetpts=PTS-STARTPTS"});
+        args.insert(args.end(),
+                    {"-af", resampled + "atrim=start_sample=" + std::to_string(-offsetSamples) +
+                                ",asetpts=PTS-STARTPTS"});
     }
     args.insert(args.end(), {"-t", Seconds(durationSeconds), outputPath});
     return args;

@@ -7,6 +7,9 @@
 
 #include "host/offscreen_show.h"
 
+// The sample rate of the capture's sound: the forged music's own.
+constexpr int kMuxSampleRate = 44100;
+
 // Seconds as ffmpeg reads them, to the microsecond.
 std::string Seconds(double seconds);
 
@@ -17,8 +20,9 @@ std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const Offscre
 std::vector<std::string> VideoInput(const std::string& videoPath);
 std::vector<std::string> JoinedInput(const std::string& listPath);
 
-// The second pass: the video copied as it is, the music delayed (or cut in) to its start and
-// ended with the video's last frame; without music, the video alone copied (parts joined).
+// The second pass: the video copied as it is, the music delayed (or cut in) to its start, to
+// the nearest sample at kMuxSampleRate, and ended with the video's last frame; without music,
+// the video alone copied (parts joined).
 std::vector<std::string> MuxCommand(const std::string& ffmpeg,
                                     const std::vector<std::string>& videoInput,
                                     const std::string& music, double musicOffsetSeconds,

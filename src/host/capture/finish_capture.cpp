@@ -29,14 +29,12 @@ int FinishCapture(const CaptureSettings& settings, const std::string& ffmpeg,
                   const CapturePlan& plan, const std::vector<std::string>& videoInput,
                   const std::string& music, const EncodedRun& run, const CaptureFiles& files,
                   const KeepWithoutSound& keepFrames) {
-    const int fps = settings.frames.fps;
+    const FrameRate& rate = settings.frames.rate;
     // The audio ends with the last frame written, also when the run was interrupted.
-    const double offsetSeconds =
-        MusicOffsetSeconds(run.musicStartFrame, plan.firstFrame, run.written, fps);
     std::string output;
     const int muxStatus = platform::RunProgram(
-        MuxCommand(ffmpeg, videoInput, music, offsetSeconds, static_cast<double>(run.written) / fps,
-                   files.PendingOutput()),
+        MuxCommand(ffmpeg, videoInput, music, MusicOffsetSeconds(plan.firstFrame, rate),
+                   rate.FrameSeconds(run.written), files.PendingOutput()),
         &output);
     if (muxStatus == 0 && files.PublishOutput()) return ReportCapturedFile(settings, run);
     if (muxStatus != 0) {

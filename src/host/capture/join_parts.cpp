@@ -59,7 +59,7 @@ bool WriteJoinList(const std::vector<PartFile>& parts, const std::vector<std::si
             return false;
         }
         list << "file " << ConcatQuoted(name) << '\n'
-             << "duration " << Seconds(static_cast<double>(record.frameCount) / record.fps) << '\n';
+             << "duration " << Seconds(record.rate.FrameSeconds(record.frameCount)) << '\n';
     }
     list.close();
     if (list) return true;

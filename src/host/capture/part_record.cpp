@@ -55,13 +55,25 @@ Field Row(const char* key, bool shared, std::string PartRecord::*member) {
             }};
 }
 
+// A rate as --fps reads it: "60" or "60000/1001".
+Field Row(const char* key, bool shared, FrameRate PartRecord::*member) {
+    return {key, shared, [member](const PartRecord& r) { return (r.*member).FfmpegText(); },
+            [member](PartRecord& r, const std::string& text) {
+                std::string problem;
+                const std::optional<FrameRate> rate = ParseFrameRate(text, problem);
+                if (!rate) return false;
+                r.*member = *rate;
+                return true;
+            }};
+}
+
 // Every field, in the order of the text.
 const std::vector<Field>& Fields() {
     static const std::vector<Field> fields = {
         Row("version", true, &PartRecord::version),
         Row("width", true, &PartRecord::width),
         Row("height", true, &PartRecord::height),
-        Row("fps", true, &PartRecord::fps),
+        Row("fps", true, &PartRecord::rate),
         Row("codec", true, &PartRecord::codec),
         Row("crf", true, &PartRecord::crf),
         Row("from", true, &PartRecord::fromMs),
@@ -99,7 +111,7 @@ std::optional<PartRecord> ParsePartRecord(const std::string& text) {
     }
     if (words >> word) return std::nullopt;
     if (record.partCount < 1 || record.partNumber < 1 || record.partNumber > record.partCount ||
-        record.firstFrame < 0 || record.frameCount < 1 || record.fps < 1) {
+        record.firstFrame < 0 || record.frameCount < 1) {
         return std::nullopt;
     }
     return record;
@@ -121,7 +133,7 @@ PartRecord RecordPart(const CaptureSettings& settings, int number, int count,
     record.version = PARTYPLACE_VERSION;
     record.width = settings.frames.width;
     record.height = settings.frames.height;
-    record.fps = settings.frames.fps;
+    record.rate = settings.frames.rate;
     record.codec = "h264";
     record.crf = settings.crf;
     record.fromMs = settings.fromMs;
@@ -138,7 +150,7 @@ CaptureSettings SettingsOf(const PartRecord& record) {
     CaptureSettings settings;
     settings.frames.width = record.width;
     settings.frames.height = record.height;
-    settings.frames.fps = record.fps;
+    settings.frames.rate = record.rate;
     settings.crf = record.crf;
     settings.fromMs = record.fromMs;
     settings.toMs = record.toMs;

@@ -9,6 +9,7 @@
 
 #include "host/capture/capture_plan.h"
 #include "host/capture/capture_settings.h"
+#include "host/frame_rate.h"
 
 struct PartRecord {
     // The capture, the same in every part of it: a part with any of these different belongs to
@@ -17,7 +18,7 @@ struct PartRecord {
     std::string version;  // the program's, PARTYPLACE_VERSION
     int width = 0;
     int height = 0;
-    int fps = 0;
+    FrameRate rate;
     std::string codec;  // the encoder's name for the stream's format
     int crf = 0;
     std::int64_t fromMs = 0;

@@ -32,7 +32,7 @@ int CaptureInOneProcess(const CaptureSettings& settings, const std::string& ffmp
     }
     const auto keepVideo = [&] {
         KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4",
-                     settings.frames.fps);
+                     settings.frames.rate);
         ReportWorkFolderRemoved(files);
     };
     if (run.status != 0 && run.status != kInterruptedStatus) {
@@ -66,10 +66,10 @@ int CaptureVideo(const CaptureSettings& settings) {
     }
     if (plan.frameCount <= 0) {
         std::fprintf(stderr,
-                     "partyplace: --from %lld --to %lld holds no frame at --fps %d (one frame "
+                     "partyplace: --from %lld --to %lld holds no frame at --fps %s (one frame "
                      "every %.1f ms)\n",
                      static_cast<long long>(settings.fromMs), static_cast<long long>(settings.toMs),
-                     settings.frames.fps, 1000.0 / settings.frames.fps);
+                     settings.frames.rate.Text().c_str(), settings.frames.rate.FrameMs(1));
         return 2;
     }
     if (settings.partCount > 0) return CapturePart(settings, ffmpeg, plan);
@@ -82,7 +82,7 @@ int CaptureVideo(const CaptureSettings& settings) {
         settings.jobs > 0 ? settings.jobs
         : settings.frames.stats
             ? 1
-            : DefaultCaptureJobs(plan.frameCount, settings.frames.fps,
+            : DefaultCaptureJobs(plan.frameCount, settings.frames.rate,
                                  static_cast<int>(std::thread::hardware_concurrency()));
     const std::vector<CapturePlan> parts = SplitCapture(plan, jobs);
     if (parts.size() > 1) return CaptureInParts(settings, ffmpeg, plan, music, parts, files);

@@ -1,6 +1,6 @@
 // --capture: the show rendered off screen with a fixed time step, streamed into the ffmpeg
 // program (H.264, yuv420p) as a video alone; when the run ends, a second ffmpeg pass muxes the
-// music in from the frame on which the show started it, cut to the video's length. Frames
+// music in at its exact start in show time (to the sample), cut to the video's length. Frames
 // before --from are played but not written, so a part matches the same frames of a full capture.
 // With --jobs N the range is cut into N contiguous parts, each captured by the program run
 // again in a process of its own (capture_in_parts.h); with --part K/N only part K is captured,
