@@ -28,6 +28,11 @@ struct Options {
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
     int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;  // --crf: the capture's H.264 quality
+    // --supersample, --motion-blur, --shutter: the pictures of a still's or a capture's frame
+    // (OffscreenSettings); 1 is off.
+    int supersample = 1;
+    int motionBlur = 1;
+    double shutter = 0.5;
     // --part FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts its
     // part runs; not for users.
     std::int64_t partFirstFrame = -1;
