@@ -1,7 +1,7 @@
 // What --supersample and --motion-blur make of a frame, checked against plain stills of the real
 // program over the forged data: a supersampled still is the still of N times the size reduced by
 // the area filter, a blurred still is the mean of the plain stills at its sub-frame times, and a
-// capture draws its frames as the still does.
+// capture, in one process or in parts, draws its frames as the still does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -150,37 +152,54 @@ TEST(FramePicturesTest, BlurredStillIsTheMeanOfThePlainStillsAtItsSubFrameTimes)
     EXPECT_GT(Compare(pictures.front().bytes, pictures.back().bytes, 8).beyond, 100);
 }
 
-// A capture's frames are drawn as the still's: its frame at a show time, decoded losslessly
-// from x264 at --crf 0 (only the colour conversion to YUV and back stays), is the supersampled
-// still of that time within that conversion.
-TEST(FramePicturesTest, SupersampledCaptureFrameMatchesTheSupersampledStill) {
-    if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
-    const fs::path folder = ForgedShow("ss_capture");
-    const std::int64_t fromMs = kMovingHallMs;
-    std::string log;
-    ASSERT_EQ(RunCapture(folder,
-                         {"--capture", (folder / "ss.mp4").string(), "--size", "160x100",
-                          "--supersample", "2", "--from", std::to_string(fromMs), "--to",
-                          std::to_string(fromMs + 100), "--crf", "0", "--jobs", "1"},
-                         &log),
-              0)
-        << log;
-    const std::string frame = (folder / "first.png").string();
-    ASSERT_EQ(std::system(("ffmpeg -loglevel error -i '" + (folder / "ss.mp4").string() +
-                           "' -frames:v 1 '" + frame + "'")
+// The frames of a capture, decoded to RGB rows, one after the other.
+Bytes DecodedFrames(const fs::path& video) {
+    const fs::path raw = video.string() + ".rgb";
+    EXPECT_EQ(std::system(("ffmpeg -loglevel error -i '" + video.string() +
+                           "' -f rawvideo -pix_fmt rgb24 '" + raw.string() + "'")
                               .c_str()),
               0);
-    std::optional<DecodedPicture> captured = DecodePicture(frame.c_str());
-    ASSERT_TRUE(captured);
-    const fs::path stills = Stills("ss_still", {fromMs}, "160x100", {"--supersample", "2"});
-    const DecodedPicture still = Still(stills, fromMs);
-    ASSERT_EQ(captured->bytes.size(), still.bytes.size());
-    // Chroma subsampled 4:2:0 blurs colour edges; the frame as a whole stays close.
-    const Difference d = Compare(captured->bytes, still.bytes, 48);
-    EXPECT_LT(d.beyond, static_cast<int>(still.bytes.size() / 100)) << "largest " << d.largest;
-    // And differs from the plain still of the same size more than from its own.
-    const DecodedPicture plain = Still(Stills("plain_still", {fromMs}, "160x100", {}), fromMs);
-    const Difference own = Compare(captured->bytes, still.bytes, 4);
-    const Difference other = Compare(captured->bytes, plain.bytes, 4);
+    std::ifstream file(raw, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(file), {});
+}
+
+// A capture draws its frames as the still does, and its parts as the whole: with --supersample
+// and --motion-blur together, a capture in two parts decodes to the very frames of one in a
+// single process (x264 at --crf 0 is lossless in its YUV), and its first frame is the still of
+// that time with the same options, within the conversion to 4:2:0 YUV and back.
+TEST(FramePicturesTest, SupersampledBlurredCaptureInPartsDrawsItsFramesAsTheStill) {
+    if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
+    const std::vector<std::string> pictures = {"--supersample", "2", "--motion-blur", "2"};
+    const std::string size = "160x100";
+    const fs::path folder = ForgedShow("ss_capture");
+    std::vector<Bytes> frames;
+    for (const char* jobs : {"1", "2"}) {
+        const fs::path video = folder / (std::string("jobs") + jobs + ".mp4");
+        std::vector<std::string> args = {"--capture", video.string(),
+                                         "--size",    size,
+                                         "--from",    std::to_string(kMovingHallMs),
+                                         "--to",      std::to_string(kMovingHallMs + 100),
+                                         "--crf",     "0",
+                                         "--jobs",    jobs};
+        args.insert(args.end(), pictures.begin(), pictures.end());
+        std::string log;
+        ASSERT_EQ(RunCapture(folder, args, &log), 0) << log;
+        frames.push_back(DecodedFrames(video));
+    }
+    const std::size_t frameBytes = 160 * 100 * 3;
+    ASSERT_EQ(frames[0].size(), 6 * frameBytes);  // 30000 to 30100 ms at 60 frames a second
+    EXPECT_TRUE(frames[0] == frames[1]) << "the parts drew other frames than one process";
+
+    const Bytes first(frames[0].begin(), frames[0].begin() + frameBytes);
+    const DecodedPicture still =
+        Still(Stills("ss_still", {kMovingHallMs}, size, pictures), kMovingHallMs);
+    const DecodedPicture plain =
+        Still(Stills("plain_still", {kMovingHallMs}, size, {}), kMovingHallMs);
+    // 4:2:0 chroma blurs colour edges; the frame as a whole stays close to its still, and
+    // closer than to the plain still of the same size.
+    const Difference loose = Compare(first, still.bytes, 48);
+    EXPECT_LT(loose.beyond, static_cast<int>(frameBytes / 100)) << "largest " << loose.largest;
+    const Difference own = Compare(first, still.bytes, 4);
+    const Difference other = Compare(first, plain.bytes, 4);
     EXPECT_LT(own.beyond, other.beyond);
 }
