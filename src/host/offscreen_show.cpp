@@ -181,8 +181,8 @@ class FrameHandOff {
 
 // What --stats measures while an off-screen run plays.
 struct RenderStats {
-    std::vector<float> floorMs;                // frames of nothing but the clear (floorFrames)
-    FrameTimeLog renderTimes;                  // each frame drawn, by routine, up to glFinish
+    std::vector<float> floorMs;  // frames of nothing but the clear (floorFrames)
+    FrameTimeLog renderTimes;    // each frame drawn, by routine, up to glFinish
     std::optional<FragmentCounter> fragments;  // with countFragments
 };
 
