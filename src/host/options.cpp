@@ -127,14 +127,14 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         app.add_option("--supersample", options.supersample,
                        "Draw each frame of --shot and --capture at N times the size in each "
                        "direction and reduce it to the size, each pixel the mean of its NxN "
-                       "samples: smooth edges and steady textures, about N*N times the render "
+                       "samples: smooth edges and steady textures, up to N*N times the render "
                        "time (default 1: off)")
             ->check(CLI::Range(1, 4));
     CLI::Option* motionBlur =
         app.add_option("--motion-blur", options.motionBlur,
                        "Make each frame of --shot and --capture the mean of K pictures of the "
                        "show at K times evenly spaced over the shutter, the last at the frame's "
-                       "own time: all that moves is blurred, at about K times the render time "
+                       "own time: all that moves is blurred, at K times the render time "
                        "(default 1: off)")
             ->check(CLI::Range(1, 16));
     CLI::Option* shutter =
