@@ -15,8 +15,10 @@
 #include "demo/scene_routines.h"
 #include "demo/show_stats.h"
 #include "demo/timeline.h"
+#include "demo/update_state.h"
 #include "host/fullscreen_window.h"
 #include "host/loading_screen.h"
+#include "host/supersample.h"
 #include "platform/platform.h"
 
 namespace {
@@ -45,15 +47,24 @@ std::vector<float> TimeEmptyFrames(int count) {
     return frameMs;
 }
 
-// Opens the hidden window at the run's size, with the show's clock on the run's fixed step.
-// False after saying what failed.
+// The run as it is drawn: supersampled, at that many times the size in each direction.
+OffscreenSettings DrawingSettings(const OffscreenSettings& settings) {
+    OffscreenSettings drawing = settings;
+    drawing.width *= settings.supersample;
+    drawing.height *= settings.supersample;
+    return drawing;
+}
+
+// Opens the hidden window at the run's size, with the show laid out for the drawing's size and
+// its clock on the run's fixed step. False after saying what failed.
 bool OpenOffscreenWindow(const OffscreenSettings& settings) {
     if (!platform::InitVideo(true)) {
         std::fprintf(stderr, "partyplace: no video driver could be started, not even off-screen\n");
         return false;
     }
+    const OffscreenSettings drawing = DrawingSettings(settings);
     const int refreshHz = static_cast<int>(std::lround(settings.rate.FramesPerSecond()));
-    Demo.DisplayMode = platform::VideoMode{settings.width, settings.height, 32, refreshHz};
+    Demo.DisplayMode = platform::VideoMode{drawing.width, drawing.height, 32, refreshHz};
     ComputeScreenScale();
     // The run gives the clock every frame's time; no ticks are counted.
     Demo.ShowClock.SetTickSource([] { return std::uint64_t{0}; }, platform::kTicksPerSecond);
@@ -61,7 +72,29 @@ bool OpenOffscreenWindow(const OffscreenSettings& settings) {
 
     WindowSettings window;
     window.kind = WindowKind::Offscreen;
-    return OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, refreshHz, window);
+    // Nothing is drawn into the window itself: a supersampled run's stays at the run's size, which
+    // the window system can always make, and holds no buffers of the drawing's size.
+    if (!OpenFullscreenWindow("OpenGL", settings.width, settings.height, 32, refreshHz, window)) {
+        return false;
+    }
+    // The viewport a window of the drawing's size starts with.
+    if (settings.supersample > 1) ResizeViewport(drawing.width, drawing.height);
+    return true;
+}
+
+// Gives the show's clock the time of sub-frame subFrame (0 to motionBlur - 1) of frame's shutter
+// and returns it in ms. The shutter is open for settings.shutter of a frame and closes at the
+// frame's own time: sub-frame j of K lies at t - shutter * frame * (K - 1 - j) / K, so the K times
+// are evenly spaced and the last is the frame's own. Exact where the rate and shutter make whole
+// ms (25 fps, 4 sub-frames, shutter 0.5: 15, 10, 5 and 0 ms before the frame); never before 0.
+double StepClockToSubFrame(std::int64_t frame, const OffscreenSettings& settings, int subFrame) {
+    const FrameRate& rate = settings.rate;
+    const int later = settings.motionBlur - 1 - subFrame;
+    const double earlierMs = settings.shutter * later * 1000.0 * static_cast<double>(rate.den) /
+                             (static_cast<double>(rate.num) * settings.motionBlur);
+    const double subFrameMs = std::max(0.0, rate.FrameMs(frame) - earlierMs);
+    Demo.ShowClock.SetNowMs(subFrameMs);
+    return subFrameMs;
 }
 
 // The frames drawn for the consumer, read back from the target with up to kReadsInFlight reads
@@ -140,8 +173,8 @@ class FrameHandOff {
 
 // What --stats measures while an off-screen run plays.
 struct RenderStats {
-    std::vector<float> floorMs;  // frames of nothing but the clear (floorFrames)
-    FrameTimeLog renderTimes;    // each frame drawn, by routine, up to glFinish
+    std::vector<float> floorMs;                // frames of nothing but the clear (floorFrames)
+    FrameTimeLog renderTimes;                  // each frame drawn, by routine, up to glFinish
     std::optional<FragmentCounter> fragments;  // with countFragments
 };
 
@@ -159,18 +192,36 @@ void DrawFrameTimed(const FrameState& state, RenderStats* stats) {
     }
 }
 
+// The pictures of a blurred frame before its own, drawn and handed off: each is the show as a
+// plain run has it at the frame before, updated once to the sub-frame's time. The show is put
+// back after each, so that the frame's own update, and every later one, starts from the state of
+// a plain run, and the last picture of the shutter is the plain frame itself.
+void DrawSubFramesBefore(std::int64_t frame, const OffscreenSettings& settings,
+                         FrameHandOff& handOff, RenderStats* stats) {
+    const ShowUpdateState plain = SaveShowUpdateState();
+    for (int subFrame = 0; subFrame + 1 < settings.motionBlur; ++subFrame) {
+        const double subFrameMs = StepClockToSubFrame(frame, settings, subFrame);
+        DrawFrameTimed(UpdateFrame(), stats);
+        handOff.Take(frame, subFrameMs);
+        RestoreShowUpdateState(plain);
+    }
+    StepClockToFrame(Demo.ShowClock, frame, settings.rate);
+}
+
 // The fixed-step loop: frames 0, 1, 2, ... are each updated, and drawn and handed off when
-// wanted, until the hand-off stops. True when a quit request ended it.
+// wanted (after their shutter's sub-frames with motion blur), until the hand-off stops. True
+// when a quit request ended it.
 bool PlayFrames(const OffscreenSettings& settings, const FrameFilter& wanted, FrameHandOff& handOff,
                 RenderStats* stats, std::int64_t* musicStartFrame) {
     for (std::int64_t frame = 0; !handOff.Stopped(); ++frame) {
         const double showMs = StepClockToFrame(Demo.ShowClock, frame, settings.rate);
         if (CloseRequested()) return true;
+        // A frame nobody reads back is not drawn: the next one drawn is the same without it.
+        const bool read = wanted(frame, showMs);
+        if (read && settings.motionBlur > 1) DrawSubFramesBefore(frame, settings, handOff, stats);
         const bool musicWasStarted = Demo.MusicStarted;
         const FrameState state = UpdateFrame();
         if (musicStartFrame && Demo.MusicStarted && !musicWasStarted) *musicStartFrame = frame;
-        // A frame nobody reads back is not drawn: the next one drawn is the same without it.
-        const bool read = wanted(frame, showMs);
         if (!read) {
             // The frames in flight go on before the run waits for a later wanted one.
             handOff.Drain();
@@ -233,6 +284,45 @@ int PlayIntoTarget(const OffscreenSettings& settings, const FrameFilter& wanted,
     return interrupted ? kInterruptedStatus : 0;
 }
 
+// False after naming the GL driver's limit that a target of the drawing size would pass.
+bool DrawingSizeFits(const OffscreenSettings& drawing) {
+    GLint renderbufferSide = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE_EXT, &renderbufferSide);
+    GLint viewport[2] = {0, 0};
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewport);
+    const int side = std::max(drawing.width, drawing.height);
+    const char* limit = nullptr;
+    int most = 0;
+    if (renderbufferSide > 0 && side > renderbufferSide) {
+        limit = "GL_MAX_RENDERBUFFER_SIZE";
+        most = renderbufferSide;
+    } else if (drawing.width > viewport[0] || drawing.height > viewport[1]) {
+        limit = "GL_MAX_VIEWPORT_DIMS";
+        most = drawing.width > viewport[0] ? viewport[0] : viewport[1];
+    }
+    if (!limit) return true;
+    std::fprintf(stderr,
+                 "partyplace: cannot draw %dx%d: the GL driver's %s is %d; choose a smaller "
+                 "--size or --supersample\n",
+                 drawing.width, drawing.height, limit, most);
+    return false;
+}
+
+// The consumer of the pictures drawn. With supersampling or motion blur, a frame's pictures are
+// added up in average and their mean handed on at the run's size, with the time of the last
+// (the frame's own); otherwise each picture is the frame.
+FrameConsumer AverageEachFrame(const OffscreenSettings& settings, const FrameConsumer& consume,
+                               FrameAverage& average, std::vector<std::uint8_t>& rgb) {
+    if (settings.supersample == 1 && settings.motionBlur == 1) return consume;
+    return [&settings, &consume, &average, &rgb](std::int64_t frame, double showMs,
+                                                 const std::vector<std::uint8_t>& picture) {
+        average.Add(picture);
+        if (average.Count() < settings.motionBlur) return true;
+        average.Take(rgb);
+        return consume(frame, showMs, rgb);
+    };
+}
+
 }  // namespace
 
 double StepClockToFrame(DemoClock& clock, std::int64_t frame, const FrameRate& rate) {
@@ -245,9 +335,17 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
                      const FrameConsumer& consume, std::int64_t* musicStartFrame) {
     if (musicStartFrame) *musicStartFrame = -1;
     if (!OpenOffscreenWindow(settings)) return 1;
+    const OffscreenSettings drawing = DrawingSettings(settings);
+    if (!DrawingSizeFits(drawing)) {
+        CloseFullscreenWindow();
+        return 2;
+    }
     // Nobody sees an off-screen run's window: no loading screen to decode or draw.
     LoadContentShowingProgress();
-    const int status = PlayIntoTarget(settings, wanted, consume, musicStartFrame);
+    FrameAverage average(settings.width, settings.height, settings.supersample);
+    std::vector<std::uint8_t> averaged;
+    const int status = PlayIntoTarget(
+        drawing, wanted, AverageEachFrame(settings, consume, average, averaged), musicStartFrame);
     CloseFullscreenWindow();
     return status;
 }

@@ -35,10 +35,18 @@ struct OffscreenSettings {
     // last one is copied out; the consumer still gets every frame in order. Captures do; stills
     // cannot, since which frame they want next depends on the frames already handed on.
     bool readAhead = false;
+    // --supersample: each frame drawn at this many times the size in each direction (a picture
+    // exactly as a run of that size draws it) and handed on reduced by an area filter (1: off).
+    int supersample = 1;
+    // --motion-blur and --shutter: each frame handed on is the mean of this many pictures (1:
+    // off), each the show updated to its own time over a shutter of this fraction of a frame that
+    // closes at the frame's time (StepClockToSubFrame in offscreen_show.cpp).
+    int motionBlur = 1;
+    double shutter = 0.5;
 };
 
-// Called with the frame index, its show time and its RGB pixels (top row first; none without
-// readPixels). Returns false to stop the run.
+// Called with the frame index, its show time and its RGB pixels at the run's size (top row first;
+// none without readPixels). Returns false to stop the run.
 using FrameConsumer =
     std::function<bool(std::int64_t frame, double showMs, const std::vector<std::uint8_t>& rgb)>;
 // Says whether frame (at showMs) should be drawn, read back and handed to the consumer.

@@ -130,6 +130,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Quality of the --capture video: x264's constant rate factor, 0 (lossless) to "
                    "51 (default 18)")
         ->check(CLI::Range(0, 51));
+    CLI::Option* supersample =
+        app.add_option("--supersample", options.supersample,
+                       "Draw each frame of --shot and --capture at N times the size in each "
+                       "direction and reduce it to the size, each pixel the mean of its NxN "
+                       "samples: smooth edges and steady textures, up to N*N times the render "
+                       "time (default 1: off)")
+            ->check(CLI::Range(1, 4));
+    CLI::Option* motionBlur =
+        app.add_option("--motion-blur", options.motionBlur,
+                       "Make each frame of --shot and --capture the mean of K pictures of the "
+                       "show at K times evenly spaced over the shutter, the last at the frame's "
+                       "own time: all that moves is blurred, at K times the render time "
+                       "(default 1: off)")
+            ->check(CLI::Range(1, 16));
+    CLI::Option* shutter =
+        app.add_option("--shutter", options.shutter,
+                       "How long the shutter of --motion-blur is open, as a fraction of a frame "
+                       "(default 0.5): picture j of K is at the frame's time minus "
+                       "F*(K-1-j)/K frames")
+            ->check(CLI::Range(0.0, 1.0));
     // A capture shared by machines: parts, and the join.
     std::string partText;
     app.add_option("--part", partText,
@@ -244,6 +264,17 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     }
     if (options.bench && (!options.shotTimesMs.empty() || !options.capturePath.empty())) {
         std::fprintf(stderr, "partyplace: --bench cannot be combined with --shot or --capture\n");
+        return 2;
+    }
+    const bool picturesOptions = supersample->count() + motionBlur->count() + shutter->count() > 0;
+    if (picturesOptions && options.shotTimesMs.empty() && options.capturePath.empty()) {
+        std::fprintf(stderr,
+                     "partyplace: --supersample, --motion-blur and --shutter apply only to --shot "
+                     "and --capture\n");
+        return 2;
+    }
+    if (shutter->count() > 0 && motionBlur->count() == 0) {
+        std::fprintf(stderr, "partyplace: --shutter needs --motion-blur\n");
         return 2;
     }
     // The show enters its own folder at start; output paths are the user's, from here. Only the

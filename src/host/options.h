@@ -29,6 +29,11 @@ struct Options {
     FrameRate rate;  // --fps: the fixed frame rate of stills, captures and --bench
     int jobs = 0;    // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;    // --crf: the capture's H.264 quality
+    // --supersample, --motion-blur, --shutter: the pictures of a still's or a capture's frame
+    // (OffscreenSettings); 1 is off.
+    int supersample = 1;
+    int motionBlur = 1;
+    double shutter = 0.5;
     // --part K/N (or auto): the part of the capture this run renders; 0 of 0: all of it.
     int partNumber = 0;
     int partCount = 0;

@@ -85,8 +85,12 @@ bool ChooseDisplayMode(const Options& options) {
 // The frames of an off-screen run: --size, or the given default size.
 OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int defaultHeight) {
     const bool sized = options.width > 0;
-    return {sized ? options.width : defaultWidth, sized ? options.height : defaultHeight,
-            options.rate, options.stats};
+    OffscreenSettings frames{sized ? options.width : defaultWidth,
+                             sized ? options.height : defaultHeight, options.rate, options.stats};
+    frames.supersample = options.supersample;
+    frames.motionBlur = options.motionBlur;
+    frames.shutter = options.shutter;
+    return frames;
 }
 
 // What --stats reports of the main loop: frame times by routine and the longest frame, the frame

@@ -99,6 +99,7 @@ TEST(PartRecordTest, DifferenceNamesTheFirstSettingOfAnotherCapture) {
         {[](PartRecord& r) { r.rate = FrameRate{60000, 1001}; }, "fps 60000/1001, not 30/1"},
         {[](PartRecord& r) { r.codec = "hevc"; }, "codec hevc, not h264"},
         {[](PartRecord& r) { r.crf = 18; }, "crf 18, not 0"},
+        {[](PartRecord& r) { r.shutter = 0.25; }, "shutter 0.25, not 0.5"},
         {[](PartRecord& r) { r.toMs = 3000; }, "to 3000, not 2000"},
         {[](PartRecord& r) { r.partCount = 4; }, "parts 4, not 3"},
     };

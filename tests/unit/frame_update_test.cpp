@@ -4,11 +4,14 @@
 
 #include <array>
 #include <cstdint>
+#include <ostream>
+#include <vector>
 
 #include "demo/content.h"
 #include "demo/demo_state.h"
 #include "demo/scene_routines.h"
 #include "demo/timeline.h"
+#include "demo/update_state.h"
 
 namespace {
 
@@ -80,8 +83,8 @@ TEST_F(FrameUpdateTest, EachSequenceRoutinePlaysItsOwnSequenceByTheStepAndNoOthe
         std::uint64_t startMs;  // a routine's start
         int sequence;           // the one it plays; -1: none
     } cases[] = {
-        {0, -1},      {3000, -1},   {55000, 0},   {63000, 0},   {87000, 1},  {97000, 1},
-        {137000, 3},  {157000, 2},  {167000, 2},  {191000, -1}, {236000, -1},
+        {0, -1},     {3000, -1},  {55000, 0},  {63000, 0},   {87000, 1},   {97000, 1},
+        {137000, 3}, {157000, 2}, {167000, 2}, {191000, -1}, {236000, -1},
     };
     for (const Case& c : cases) {
         UpdateAt(c.startMs + 100);  // a long step into the routine, whatever it does to positions
@@ -124,4 +127,63 @@ TEST_F(FrameUpdateTest, TheBeatFlashIsTriggeredAndDecayedByTheUpdateAlone) {
     for (int frame = 1; frame <= 23; ++frame) EXPECT_EQ(alphas[frame - 1], 0.0f) << frame;
     const float expected[] = {0.44f, 0.28f, 0.12f, 0.0f, 0.0f};
     for (int i = 0; i < 5; ++i) EXPECT_NEAR(alphas[23 + i], expected[i], 1e-6f) << 24 + i;
+}
+
+namespace {
+
+// All that an update leaves for the next frame, as a run sees it frame by frame.
+struct UpdatedShow {
+    float nowMs, stepMs, flashAlpha;
+    bool musicStarted;
+    std::array<float, kBeatWindowCount> beats;
+    std::array<float, kSequenceCount> playedMs;
+
+    bool operator==(const UpdatedShow& o) const {
+        return nowMs == o.nowMs && stepMs == o.stepMs && flashAlpha == o.flashAlpha &&
+               musicStarted == o.musicStarted && beats == o.beats && playedMs == o.playedMs;
+    }
+};
+
+void PrintTo(const UpdatedShow& show, std::ostream* out) {
+    *out << "now " << show.nowMs << " ms, step " << show.stepMs << " ms, flash " << show.flashAlpha
+         << ", music " << show.musicStarted << ", beats";
+    for (const float beat : show.beats) *out << ' ' << beat;
+    *out << ", sequences at";
+    for (const float played : show.playedMs) *out << ' ' << played;
+}
+
+UpdatedShow Updated(const FrameState& frame) {
+    std::array<float, kSequenceCount> played{};
+    for (int k = 0; k < kSequenceCount; ++k) played[k] = ScreenSequences[k].playedMs;
+    return {frame.nowMs,       frame.stepMs,          Demo.BeatFlash.alpha,
+            Demo.MusicStarted, Demo.BeatAccumulators, played};
+}
+
+}  // namespace
+
+// A blurred frame's sub-frames update the show to earlier times and are then taken back: over the
+// whole show (the music's start, every beat window, every sequence), a run with sub-frame updates
+// before every 20 ms frame must see at each frame exactly what a plain run sees. Smaller steps
+// left in place would fire the beats on other frames (a crossing step is dropped) and wrap the
+// sequences elsewhere.
+TEST_F(FrameUpdateTest, SubFrameUpdatesPutBackLeaveEveryFrameAsAPlainRunHasIt) {
+    constexpr std::uint64_t kFrameMs = 20;
+    std::vector<UpdatedShow> plain;
+    for (std::uint64_t ms = 0; ms <= kShowEndMs; ms += kFrameMs)
+        plain.push_back(Updated(UpdateAt(ms)));
+
+    TearDown();
+    SetUp();
+    int subFrameUpdates = 0;
+    for (std::uint64_t ms = 0, frame = 0; ms <= kShowEndMs; ms += kFrameMs, ++frame) {
+        const ShowUpdateState before = SaveShowUpdateState();
+        for (const std::uint64_t earlierMs : {15, 10, 5}) {
+            if (ms < earlierMs) continue;
+            UpdateAt(ms - earlierMs);
+            ++subFrameUpdates;
+            RestoreShowUpdateState(before);
+        }
+        ASSERT_EQ(Updated(UpdateAt(ms)), plain[frame]) << "frame at " << ms << " ms";
+    }
+    EXPECT_GT(subFrameUpdates, 3 * 15000);
 }

@@ -332,3 +332,52 @@ TEST(CapturePlanTest, MusicStartsAtItsExactShowTimeFromTheFirstFrame) {
             << "from frame " << c.firstFrame << " at " << c.rate.Text();
     }
 }
+
+TEST(PictureOptionsTest, SupersampleAndMotionBlurOnlyForStillsAndCapturesWithinTheirRanges) {
+    struct Case {
+        std::vector<std::string> args;
+        std::optional<int> status;  // nothing: parsed, the show would run
+        int supersample, motionBlur;
+        double shutter;
+        const char* named = "";  // what a refusal names
+    } cases[] = {
+        {{"--shot", "100"}, std::nullopt, 1, 1, 0.5},
+        {{"--capture", "/tmp/x.mp4", "--supersample", "4"}, std::nullopt, 4, 1, 0.5},
+        {{"--shot", "100", "--motion-blur", "16", "--shutter", "0.25"}, std::nullopt, 1, 16, 0.25},
+        {{"--capture", "/tmp/x.mp4", "--supersample", "2", "--motion-blur", "3"},
+         std::nullopt,
+         2,
+         3,
+         0.5},
+        {{"--supersample", "2"}, 2, 1, 1, 0.5, "--shot and --capture"},  // the real-time show
+        {{"--motion-blur", "2", "--windowed"}, 2, 1, 1, 0.5, "--shot and --capture"},
+        {{"--bench", "--supersample", "2"}, 2, 1, 1, 0.5, "--shot and --capture"},
+        {{"--shot", "100", "--supersample", "5"}, 2, 1, 1, 0.5, "--supersample"},
+        {{"--shot", "100", "--motion-blur", "17"}, 2, 1, 1, 0.5, "--motion-blur"},
+        {{"--shot", "100", "--motion-blur", "2", "--shutter", "1.5"}, 2, 1, 1, 0.5, "--shutter"},
+        // A shutter with nothing to blur.
+        {{"--shot", "100", "--shutter", "0.5"}, 2, 1, 1, 0.5, "--shutter needs --motion-blur"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> store{"partyplace"};
+        store.insert(store.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (std::string& arg : store) argv.push_back(arg.data());
+        Options options;
+        const std::string line = ::testing::PrintToString(c.args);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const std::optional<int> status =
+            ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
+        testing::internal::GetCapturedStdout();
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, c.status) << line;
+        if (c.status) {
+            EXPECT_NE(said.find(c.named), std::string::npos) << line << ": " << said;
+            continue;
+        }
+        EXPECT_EQ(options.supersample, c.supersample) << line;
+        EXPECT_EQ(options.motionBlur, c.motionBlur) << line;
+        EXPECT_EQ(options.shutter, c.shutter) << line;
+    }
+}

@@ -63,21 +63,32 @@ class PartRun {
   private:
     std::vector<std::string> Command(const CaptureSettings& settings) const {
         const OffscreenSettings& f = settings.frames;
-        return {platform::ModulePath(),
-                "--capture",
-                videoPath_,
-                "--part-frames",
-                std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
-                "--part-status",
-                "/dev/fd/3",  // the status channel: a pipe, nothing on the disk
-                "--part-parent",
-                std::to_string(platform::ProcessId()),
-                "--size",
-                std::to_string(f.width) + "x" + std::to_string(f.height),
-                "--fps",
-                f.rate.FfmpegText(),
-                "--crf",
-                std::to_string(settings.crf)};
+        std::vector<std::string> command = {
+            platform::ModulePath(),
+            "--capture",
+            videoPath_,
+            "--part-frames",
+            std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
+            "--part-status",
+            "/dev/fd/3",  // the status channel: a pipe, nothing on the disk
+            "--part-parent",
+            std::to_string(platform::ProcessId()),
+            "--size",
+            std::to_string(f.width) + "x" + std::to_string(f.height),
+            "--fps",
+            f.rate.FfmpegText(),
+            "--crf",
+            std::to_string(settings.crf)};
+        // Each part draws its frames' pictures as the whole capture would.
+        if (f.supersample > 1)
+            command.insert(command.end(), {"--supersample", std::to_string(f.supersample)});
+        if (f.motionBlur > 1) {
+            char shutter[32];
+            std::snprintf(shutter, sizeof shutter, "%.17g", f.shutter);
+            command.insert(command.end(),
+                           {"--motion-blur", std::to_string(f.motionBlur), "--shutter", shutter});
+        }
+        return command;
     }
 
     std::size_t number_;

@@ -1,6 +1,8 @@
 // A part's record as one line of text, field by field from one table.
 #include "host/capture/part_record.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <regex>
@@ -55,6 +57,22 @@ Field Row(const char* key, bool shared, std::string PartRecord::*member) {
             }};
 }
 
+// A fraction of a frame, written with every digit a double holds, so it reads back the same.
+Field Row(const char* key, bool shared, double PartRecord::*member) {
+    return {key, shared,
+            [member](const PartRecord& r) {
+                char text[32];
+                std::snprintf(text, sizeof text, "%.17g", r.*member);
+                return std::string(text);
+            },
+            [member](PartRecord& r, const std::string& text) {
+                static const std::regex number(R"(\d{1,2}(\.\d{1,20})?(e-\d{1,3})?)");
+                if (!std::regex_match(text, number)) return false;
+                r.*member = std::strtod(text.c_str(), nullptr);
+                return true;
+            }};
+}
+
 // A rate as --fps reads it: "60" or "60000/1001".
 Field Row(const char* key, bool shared, FrameRate PartRecord::*member) {
     return {key, shared, [member](const PartRecord& r) { return (r.*member).FfmpegText(); },
@@ -76,6 +94,9 @@ const std::vector<Field>& Fields() {
         Row("fps", true, &PartRecord::rate),
         Row("codec", true, &PartRecord::codec),
         Row("crf", true, &PartRecord::crf),
+        Row("supersample", true, &PartRecord::supersample),
+        Row("blur", true, &PartRecord::motionBlur),
+        Row("shutter", true, &PartRecord::shutter),
         Row("from", true, &PartRecord::fromMs),
         Row("to", true, &PartRecord::toMs),
         Row("parts", true, &PartRecord::partCount),
@@ -136,6 +157,9 @@ PartRecord RecordPart(const CaptureSettings& settings, int number, int count,
     record.rate = settings.frames.rate;
     record.codec = "h264";
     record.crf = settings.crf;
+    record.supersample = settings.frames.supersample;
+    record.motionBlur = settings.frames.motionBlur;
+    record.shutter = settings.frames.shutter;
     record.fromMs = settings.fromMs;
     record.toMs = settings.toMs;
     record.partCount = count;
@@ -152,6 +176,9 @@ CaptureSettings SettingsOf(const PartRecord& record) {
     settings.frames.height = record.height;
     settings.frames.rate = record.rate;
     settings.crf = record.crf;
+    settings.frames.supersample = record.supersample;
+    settings.frames.motionBlur = record.motionBlur;
+    settings.frames.shutter = record.shutter;
     settings.fromMs = record.fromMs;
     settings.toMs = record.toMs;
     return settings;

@@ -21,6 +21,9 @@ struct PartRecord {
     FrameRate rate;
     std::string codec;  // the encoder's name for the stream's format
     int crf = 0;
+    int supersample = 1;  // --supersample, --motion-blur and --shutter: the pictures of a frame
+    int motionBlur = 1;
+    double shutter = 0.5;
     std::int64_t fromMs = 0;
     std::int64_t toMs = 0;
     int partCount = 0;  // N
