@@ -1,10 +1,12 @@
 // The show on a scaled Wayland output, natively (SDL_VIDEODRIVER=wayland): a 1920x1080 output at
 // scale 2 must get a picture of 1920x1080 pixels, not one of 960x540 that the compositor doubles.
 // A doubled picture has every aligned 2x2 block of pixels uniform; the show's own picture, at
-// the output's pixels, has many that are not, as a still of it at that size has.
+// the output's pixels, has many that are not, as a still of it at that size has. The window's
+// application id is the program's, whatever its file is called, as the desktop entry names it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,6 +45,22 @@ double MixedBlockShare(const DecodedPicture& picture) {
     return blocks > 0 ? static_cast<double>(mixed) / blocks : 0.0;
 }
 
+// The application ids of sway's windows, as its tree lists them, one a line.
+std::string AppIds(const ScaledSway& sway, const fs::path& folder) {
+    ChildProcess tree("/usr/bin/setpriv",
+                      sway.AsUser({"/usr/bin/swaymsg", "-s", sway.IpcSocket(), "-t", "get_tree"}),
+                      sway.Environment(), folder);
+    if (tree.Wait(std::chrono::seconds(20)) != 0) return "swaymsg failed: " + tree.Output();
+    std::string ids;
+    const std::string output = tree.Output();
+    const std::regex appId(R"re("app_id":\s*"([^"]*)")re");
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), appId);
+         it != std::sregex_iterator(); ++it) {
+        ids += (*it)[1].str() + "\n";
+    }
+    return ids;
+}
+
 }  // namespace
 
 TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
@@ -53,7 +71,8 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
     const fs::path folder = MakeTempFolder("hidpi");
     fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
-    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    // Under another file name: the application id is the program's, not its file's.
+    fs::copy_file(PARTYPLACE_BINARY, folder / "show");
     fs::create_directory_symlink(PARTYPLACE_DATA_DIR, folder / "data");
     const ScaledSway sway(folder);
     if (sway.Socket().empty()) GTEST_SKIP() << "sway could not start here:\n" << sway.Log();
@@ -73,8 +92,8 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
     environment.push_back("SDL_VIDEODRIVER=wayland");
     environment.push_back("SDL_AUDIODRIVER=dummy");
     ChildProcess show("/usr/bin/setpriv",
-                      sway.AsUser({(folder / "partyplace").string(), "--mode", "1920x1080"}),
-                      environment, folder);
+                      sway.AsUser({(folder / "show").string(), "--mode", "1920x1080"}), environment,
+                      folder);
     // Screenshots until one shows the hall with a share of the same order as the still's (the
     // loading screen and the opening picture are smooth, so the first seconds have less).
     const fs::path shot = folder / "screen.png";
@@ -89,6 +108,7 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
         screen = DecodePicture(shot.c_str());
         if (screen) share = MixedBlockShare(*screen);
     }
+    const std::string appIds = show.Running() ? AppIds(sway, folder) : "";
     const std::string output = show.Output();
     kill(show.Pid(), SIGTERM);
     EXPECT_EQ(show.Wait(std::chrono::seconds(30)), 0) << output;
@@ -100,5 +120,6 @@ TEST(HiDpiTest, ScaledWaylandOutputGetsThePictureAtItsRealPixels) {
                                         "the screen; the still at 1920x1080 has "
                                      << stillShare << "\n"
                                      << output;
+    EXPECT_EQ(appIds, "partyplace\n") << "the application ids of sway's windows";
     fs::remove_all(folder);
 }

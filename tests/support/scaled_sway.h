@@ -55,6 +55,14 @@ class ScaledSway {
 
     // Empty when sway did not come up; Log() says why.
     const std::string& Socket() const { return socket_; }
+    // Sway's IPC socket in the runtime folder, for swaymsg -s; empty when there is none.
+    std::string IpcSocket() const {
+        for (const auto& entry : std::filesystem::directory_iterator(runtime_)) {
+            const std::string name = entry.path().filename();
+            if (name.rfind("sway-ipc.", 0) == 0 && entry.is_socket()) return entry.path();
+        }
+        return {};
+    }
     std::string Log() const { return failure_ + "\n" + (server_ ? server_->Output() : ""); }
     std::vector<std::string> Environment() const {
         return {"XDG_RUNTIME_DIR=" + runtime_.string(), "WAYLAND_DISPLAY=" + socket_, "DISPLAY="};
