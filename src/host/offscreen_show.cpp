@@ -148,8 +148,8 @@ class FrameHandOff {
 
 // What --stats measures while an off-screen run plays.
 struct RenderStats {
-    std::vector<float> floorMs;  // frames of nothing but the clear (floorFrames)
-    FrameTimeLog renderTimes;    // each frame drawn, by routine, up to glFinish
+    std::vector<float> floorMs;                // frames of nothing but the clear (floorFrames)
+    FrameTimeLog renderTimes;                  // each frame drawn, by routine, up to glFinish
     std::optional<FragmentCounter> fragments;  // with countFragments
 };
 
@@ -252,6 +252,21 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
     const int status = PlayIntoTarget(settings, wanted, consume, musicStartFrame);
     CloseFullscreenWindow();
     return status;
+}
+
+std::int64_t MusicStartFrame(int fps, std::int64_t lastFrame) {
+    // The same float clock, stepped the same way, as PlayFrames and UpdateFrame step it: the
+    // routine it finds is the one whose update starts the music.
+    manualTicks = 0;
+    Demo.ShowClock.SetTickSource([] { return manualTicks; }, platform::kTicksPerSecond);
+    Demo.ShowClock.Start();
+    for (std::int64_t frame = 0; frame < lastFrame; ++frame) {
+        StepClockToFrame(frame, fps);
+        Demo.ShowClock.Step();
+        const int routine = FindSceneRoutine(Demo.ShowClock.Now());
+        if (routine >= 0 && ShowRoutines[routine].kind == RoutineKind::kHallIntro) return frame;
+    }
+    return -1;
 }
 
 int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> timesMs,

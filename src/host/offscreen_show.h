@@ -52,6 +52,10 @@ constexpr int kInterruptedStatus = 130;
 int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wanted,
                      const FrameConsumer& consume, std::int64_t* musicStartFrame = nullptr);
 
+// The frame on which an off-screen run at fps starts the music (routine 1's first), found by
+// the run's clock alone: nothing is loaded or drawn. -1 when no frame before lastFrame starts it.
+std::int64_t MusicStartFrame(int fps, std::int64_t lastFrame);
+
 // --shot: writes outDir/shot_<ms>.png for the first frame at or after each time. The folder is
 // made and tried before anything is loaded; a folder that cannot be written is named (status 1).
 int WriteStills(const OffscreenSettings& settings, std::vector<std::int64_t> timesMs,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/show_timeline.h"
+#include "host/capture/output_formats.h"
 #include "platform/platform.h"
 
 // Where --capture ends unless told: the closing scroll has stood still for two seconds.
@@ -28,6 +29,10 @@ struct Options {
     int fps = 60;  // --fps: the fixed frame rate of stills and captures
     int jobs = 0;  // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;  // --crf: the capture's H.264 quality
+    // --codec and --chroma, with --capture's name and --crf: the capture's format.
+    std::string codec;
+    int chroma = 0;
+    OutputFormat captureFormat;
     // --part FIRST,COUNT, --part-status FILE and --part-parent PID: how a capture starts its
     // part runs; not for users.
     std::int64_t partFirstFrame = -1;

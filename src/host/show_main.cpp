@@ -237,7 +237,7 @@ int ShowMain(const Options& options) {
         settings.toMs = options.toMs;
         settings.outputPath = options.capturePath;
         settings.jobs = options.jobs;
-        settings.crf = options.crf;
+        settings.format = options.captureFormat;
         settings.partFirstFrame = options.partFirstFrame;
         settings.partFrameCount = options.partFrameCount;
         settings.partStatusPath = options.partStatusPath;

@@ -23,11 +23,13 @@ namespace {
 // how far it has come, which it reports on its status channel.
 class PartRun {
   public:
-    // number counts from 1; the part's video is named after it in the work folder.
-    PartRun(const CaptureFiles& files, std::size_t number, const CapturePlan& plan)
+    // number counts from 1; the part's video is named after it in the work folder, with the
+    // first pass's extension.
+    PartRun(const CaptureFiles& files, std::size_t number, const CapturePlan& plan,
+            const std::string& extension)
         : number_(number),
           plan_(plan),
-          videoPath_(files.WorkPath("part" + std::to_string(number) + ".mp4")) {}
+          videoPath_(files.WorkPath("part" + std::to_string(number) + extension)) {}
 
     // Starts the program on the part's frames; false when it could not be started.
     bool Start(const CaptureSettings& settings) {
@@ -63,21 +65,24 @@ class PartRun {
   private:
     std::vector<std::string> Command(const CaptureSettings& settings) const {
         const OffscreenSettings& f = settings.frames;
-        return {platform::ModulePath(),
-                "--capture",
-                videoPath_,
-                "--part",
-                std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
-                "--part-status",
-                "/dev/fd/3",  // the status channel: a pipe, nothing on the disk
-                "--part-parent",
-                std::to_string(platform::ProcessId()),
-                "--size",
-                std::to_string(f.width) + "x" + std::to_string(f.height),
-                "--fps",
-                std::to_string(f.fps),
-                "--crf",
-                std::to_string(settings.crf)};
+        std::vector<std::string> command = {
+            platform::ModulePath(),
+            "--capture",
+            videoPath_,
+            "--part",
+            std::to_string(plan_.firstFrame) + "," + std::to_string(plan_.frameCount),
+            "--part-status",
+            "/dev/fd/3",  // the status channel: a pipe, nothing on the disk
+            "--part-parent",
+            std::to_string(platform::ProcessId()),
+            "--size",
+            std::to_string(f.width) + "x" + std::to_string(f.height),
+            "--fps",
+            std::to_string(f.fps)};
+        // The same first pass as the capture's, so that the parts join without re-encoding.
+        const std::vector<std::string> format = FormatOptions(settings.format);
+        command.insert(command.end(), format.begin(), format.end());
+        return command;
     }
 
     std::size_t number_;
@@ -98,7 +103,8 @@ class PartRuns {
     PartRuns(const CaptureSettings& settings, const CaptureFiles& files,
              const std::vector<CapturePlan>& plans)
         : listPath_(files.WorkPath("parts.txt")) {
-        for (std::size_t i = 0; i < plans.size(); ++i) parts_.emplace_back(files, i + 1, plans[i]);
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            parts_.emplace_back(files, i + 1, plans[i], settings.format.extension);
         for (PartRun& part : parts_) {
             if (part.Start(settings)) continue;
             std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
@@ -173,12 +179,13 @@ void ReportFailedPart(const PartRuns& runs) {
     ReportProgramFailure(what, failed.ExitStatus(), failed.Messages());
 }
 
-// Keeps every part a player can read, each as FILE.partK.mp4.
-void KeepParts(const PartRuns& runs, const CaptureFiles& files, int fps) {
+// Keeps every part a player can read, each as FILE.partK.mp4 (or the format's extension).
+void KeepParts(const PartRuns& runs, const CaptureFiles& files, const std::string& extension,
+               int fps) {
     for (const PartRun& part : runs.Parts()) {
         const std::string number = std::to_string(part.Number());
         KeepPlayable(files, {"part " + number, part.VideoPath(), part.Plan().firstFrame},
-                     ".part" + number + ".mp4", fps);
+                     ".part" + number + extension, fps);
     }
     ReportWorkFolderRemoved(files);
 }
@@ -232,13 +239,13 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     std::fprintf(stderr, "\n");
     if (runs.Failed()) {
         ReportFailedPart(runs);
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, settings.format.extension, fps);
         return 1;
     }
 
     const EncodedRun joined = WritePartList(runs, fps);
     if (joined.status < 0) {
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, settings.format.extension, fps);
         return 1;
     }
     // With the parts side by side, a later part may have frames when the one before it was cut
@@ -256,23 +263,26 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     }
     // Without sound, joined into one video when ffmpeg can; otherwise part by part.
     const auto keepFrames = [&] {
-        const std::string video = files.WorkPath("video.mp4");
+        const std::string video = files.WorkPath("video" + settings.format.extension);
         if (!music.empty()) {
             std::string output;
-            const int status = platform::RunProgram(
-                MuxCommand(ffmpeg, JoinedInput(runs.ListPath()), "", 0.0, 0.0, video), &output);
+            const int status =
+                platform::RunProgram(MuxCommand(ffmpeg, settings.format,
+                                                JoinedInput(runs.ListPath()), "", 0.0, 0.0, video),
+                                     &output);
             if (status == 0) {
                 std::error_code ignored;
                 for (const PartRun& part : runs.Parts())
                     std::filesystem::remove(part.VideoPath(), ignored);
-                KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4", fps);
+                KeepPlayable(files, {"the video", video, plan.firstFrame},
+                             ".video" + settings.format.extension, fps);
                 ReportWorkFolderRemoved(files);
                 return;
             }
             ReportProgramFailure("ffmpeg could not join the parts without the music either", status,
                                  output);
         }
-        KeepParts(runs, files, fps);
+        KeepParts(runs, files, settings.format.extension, fps);
     };
     return FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, files,
                          keepFrames);
