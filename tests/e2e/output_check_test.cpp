@@ -21,6 +21,8 @@ TEST(OutputCheckTest, UnwritableOutputIsNamedBeforeAnythingLoads) {
     fs::create_directory(folder / "data");
     const std::string plainFile = (folder / "notes.txt").string();
     std::ofstream(plainFile) << "a file, not a folder\n";
+    const fs::path folderNamedAsVideo = folder / "clips.mp4";
+    fs::create_directory(folderNamedAsVideo);
     struct Case {
         std::vector<std::string> args;
         std::string path, reason;
@@ -34,7 +36,7 @@ TEST(OutputCheckTest, UnwritableOutputIsNamedBeforeAnythingLoads) {
         {{"--capture", "/proc/nope.mp4"}, "/proc/nope.mp4", "No such file or directory"},
         {{"--capture", "/proc/nope/x.mp4"}, "/proc/nope/x.mp4", "No such file or directory"},
         {{"--capture", plainFile + "/x.mp4"}, plainFile + "/x.mp4", "Not a directory"},
-        {{"--capture", folder.string()}, folder.string(), "Is a directory"},
+        {{"--capture", folderNamedAsVideo.string()}, folderNamedAsVideo.string(), "Is a directory"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.args;

@@ -189,7 +189,8 @@ OutputChoice ChooseOutputFormat(const OutputRequest& r) {
     }
     if (!r.codec.empty() || r.crf >= 0 || r.chroma != 0) {
         return Refuse(std::string("--codec, --crf and --chroma choose a video's encoding; ") +
-                      (sequence ? "PNG frames are" : "the music alone is") + " written as it is");
+                      (sequence ? "PNG frames are written as they are"
+                                : "the music alone is written as it is"));
     }
     OutputFormat f;
     f.extension = extension;
