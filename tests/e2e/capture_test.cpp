@@ -22,34 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What ffmpeg writes to its standard output when it decodes the video with these options.
-std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& options) {
-    std::vector<std::uint8_t> bytes;
-    const std::string command = "ffmpeg -loglevel error -i '" + video + "' " + options + " -";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::uint8_t buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        }
-        pclose(pipe);
-    }
-    return bytes;
-}
-
-constexpr int kSampleRate = 44100;
-
-// Milliseconds from the video's start to the first sample of its sound that is not silence
-// (the tone's peaks are near 2800 in the mono mix); negative when it stays silent.
-double SoundStartMs(const std::string& video) {
-    const std::vector<std::uint8_t> raw =
-        Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
-        if (std::abs(sample) >= 1000) return (i / 2) * 1000.0 / kSampleRate;
-    }
-    return -1.0;
-}
-
 // The index of the first frame of routine 1, found in the pictures: without data, routine 0
 // shows the fallback checker brightening to white, routine 1 clears to black and finds no hall
 // to draw. -1 when no frame goes dark after a bright one.
@@ -91,21 +63,22 @@ std::vector<FrameEntry> VideoFrames(const std::string& video) {
 
 TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
     // The forged show, 1.5 s across the start of routine 2 at 55 s: the pictures change from
-    // frame to frame. Lossless (--crf 0), so that decoded frames are the rendered ones and two
-    // captures of the same frames decode to the same bytes, wherever their key frames fall.
+    // frame to frame. Lossless (FFV1 in Matroska), so that decoded frames are the rendered ones
+    // and two captures of the same frames decode to the same bytes, wherever their key frames
+    // fall.
     const fs::path folder = ForgedShow("capture_jobs");
     constexpr int kFps = 30;
     constexpr int kFrames = 45;
     constexpr int kWidth = 160;
     constexpr int kHeight = 120;
     const auto capture = [&](int jobs) {
-        const fs::path video = folder / ("jobs" + std::to_string(jobs)) / "show.mp4";
+        const fs::path video = folder / ("jobs" + std::to_string(jobs)) / "show.mkv";
         std::string log;
         EXPECT_EQ(RunCapture(folder,
                              {"--capture", video.string(), "--from", "54500", "--to", "56000",
                               "--fps", std::to_string(kFps), "--size",
-                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--crf", "0",
-                              "--jobs", std::to_string(jobs)},
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--jobs",
+                              std::to_string(jobs)},
                              &log),
                   0)
             << log;
@@ -153,7 +126,7 @@ TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
                   "")
             << "the music is muxed in";
         // The parts and their logs are gone.
-        EXPECT_EQ(FilesIn(fs::path(parts).parent_path()), std::vector<std::string>{"show.mp4"});
+        EXPECT_EQ(FilesIn(fs::path(parts).parent_path()), std::vector<std::string>{"show.mkv"});
     }
     // The frames differ at the joins: a test of joins between equal frames would prove little.
     EXPECT_FALSE(std::equal(reference.begin() + 21 * kFrameBytes,
