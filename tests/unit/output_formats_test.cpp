@@ -124,7 +124,9 @@ TEST(OutputFormatTest, MusicIsPlacedAsItsCodecAndContainerNeed) {
          {"-c:a aac -b:a 192k -ar 48000", "adelay=479:all=1", "-movflags +faststart",
           "-use_editlist 0", "-c:v copy"},
          {}},
-        {"/v/a.mp4", 0.0, {"atrim=start=0.021333,"}, {"adelay"}},
+        // Playing from the first frame: the edit list skips the priming.
+        {"/v/a.mp4", 0.0, {"-movflags +faststart"}, {"adelay", "atrim", "-use_editlist"}},
+        {"/v/a.mp4", -2.0, {"atrim=start=2.000000,"}, {"-use_editlist"}},
         {"/v/a.mkv", 0.5, {"-c:a flac", "adelay=500:all=1"}, {"faststart", "editlist"}},
         {"/v/a.mov", -2.0, {"-c:a pcm_s16le", "atrim=start=2.000000,"}, {"adelay"}},
     };

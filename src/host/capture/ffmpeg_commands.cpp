@@ -58,12 +58,17 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg, const OutputForma
                                      "-loglevel", "error",        "-y"};
     args.insert(args.end(), videoInput.begin(), videoInput.end());
     const bool video = !videoInput.empty();
+    bool primingInDelay = false;
     if (!music.empty()) args.insert(args.end(), {"-i", music});
     if (video) args.insert(args.end(), {"-map", "0:v", "-c:v", "copy"});
     if (!music.empty()) {
         args.insert(args.end(), {"-map", video ? "1:a" : "0:a"});
         args.insert(args.end(), format.audioWords.begin(), format.audioWords.end());
-        const double placedSeconds = musicOffsetSeconds - format.audioPrimingSeconds;
+        // The encoder's priming goes into the music's delay where it has one; music that plays
+        // from the first frame on keeps the edit list that skips it.
+        const double primingSeconds = format.audioPrimingSeconds;
+        primingInDelay = primingSeconds > 0.0 && musicOffsetSeconds >= primingSeconds;
+        const double placedSeconds = musicOffsetSeconds - (primingInDelay ? primingSeconds : 0.0);
         if (placedSeconds > 0.0) {
             const long delayMs = std::lround(placedSeconds * 1000.0);
             args.insert(args.end(), {"-af", "adelay=" + std::to_string(delayMs) + ":all=1"});
@@ -75,6 +80,11 @@ std::vector<std::string> MuxCommand(const std::string& ffmpeg, const OutputForma
         args.insert(args.end(), {"-t", Seconds(durationSeconds)});
     }
     args.insert(args.end(), format.finalWords.begin(), format.finalWords.end());
+    // No edit list where none is needed: the video's composition offsets may be negative
+    // instead (finalWords), and the music's priming lies in its delay.
+    if (format.audioPrimingSeconds > 0.0 && (music.empty() || primingInDelay)) {
+        args.insert(args.end(), {"-use_editlist", "0"});
+    }
     args.push_back(outputPath);
     return args;
 }

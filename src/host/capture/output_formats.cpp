@@ -120,12 +120,13 @@ OutputFormat ProRes() {
 void SetMusicCodec(OutputFormat& f) {
     if (f.extension == ".mp4") {
         f.audioWords = {"-c:a", "aac", "-b:a", "192k", "-ar", "48000"};
-        // ffmpeg's AAC encoder starts with 1024 samples of priming. The MP4 has no edit list (a
-        // player or site that ignores one would shift the sound): the video's composition
-        // offsets may be negative instead, and the music is placed earlier by the priming.
+        // ffmpeg's AAC encoder starts with 1024 samples of priming, which an edit list skips.
+        // Where the music starts after the first frame, the MP4 needs none (a player or site
+        // that ignores one would shift the sound): the music is placed earlier by the priming
+        // (MuxCommand), and the video's composition offsets may be negative.
         f.audioPrimingSeconds = 1024.0 / 48000.0;
         // The index before the data, so that playing can start before the file is loaded.
-        f.finalWords = {"-movflags", "+faststart+negative_cts_offsets", "-use_editlist", "0"};
+        f.finalWords = {"-movflags", "+faststart+negative_cts_offsets"};
     } else if (f.extension == ".mkv" || f.extension == ".flac") {
         f.audioWords = {"-c:a", "flac"};
     } else {

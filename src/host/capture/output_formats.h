@@ -27,7 +27,7 @@ struct OutputFormat {
     std::vector<std::string> audioWords;
     std::vector<std::string> finalWords;
     // Samples the audio encoder puts before the music, in seconds: without an edit list a player
-    // plays them, so the music is placed this much earlier.
+    // plays them, so music that starts later is placed this much earlier, without one.
     double audioPrimingSeconds = 0.0;
 };
 
