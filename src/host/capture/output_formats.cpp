@@ -14,8 +14,9 @@ constexpr const char* kOutputKinds =
 
 // RGB becomes Y'CbCr with the BT.709 matrix in limited range, and the stream says so: players,
 // browsers and video sites take untagged HD video for BT.709, and read ffmpeg's default BT.601
-// conversion with visibly shifted colours (a mean CIEDE2000 of 2 on the show). accurate_rnd and
-// full_chroma_int keep flat areas within one step of the exact conversion.
+// conversion with visibly shifted colours. Frame 6000 at 1280x720 against its still, decoded as
+// BT.709: mean CIEDE2000 4.1 on flat saturated areas with the old BT.601 conversion, 0.55 now
+// (README, Capture outputs).
 std::vector<std::string> Bt709Words(const std::string& pixelFormat) {
     // setparams puts the tags on the frames too: prores_ks takes them from there, not from the
     // output options.
