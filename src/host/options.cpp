@@ -101,8 +101,12 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         app.add_option("--out", options.outDir, "Folder for the stills of --shot (default: .)");
     CLI::Option* capture =
         app.add_option("--capture", options.capturePath,
-                       "Render the show off screen into this video file (H.264 with the music, "
-                       "through the ffmpeg program); Ctrl-C ends it early with a playable file");
+                       "Render the show off screen into this file, through the ffmpeg program: "
+                       "FILE.mp4 (H.264, BT.709, AAC), FILE.mkv (FFV1 lossless RGB, FLAC), "
+                       "FILE.mov (ProRes 4444, PCM), DIR/NAME_%06d.png (PNG frames numbered by "
+                       "show frame, and the music as DIR/NAME.wav) or FILE.wav / FILE.flac (the "
+                       "music of the range alone, nothing rendered); Ctrl-C ends it early with a "
+                       "playable file");
     app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--to", options.toMs,
@@ -126,10 +130,16 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "Processes that share a --capture, each rendering one part of it (default: "
                    "one per core when every part gets at least 20 s of video)")
         ->check(CLI::Range(1, 64));
-    app.add_option("--crf", options.crf,
-                   "Quality of the --capture video: x264's constant rate factor, 0 (lossless) to "
-                   "51 (default 18)")
-        ->check(CLI::Range(0, 51));
+    CLI::Option* crf = app.add_option("--crf", options.crf,
+                                      "Quality of an H.264 --capture: x264's constant rate factor, "
+                                      "1 (best) to 51 (default 18); for lossless, write FILE.mkv")
+                           ->check(CLI::Range(0, 51));
+    app.add_option("--codec", options.codec,
+                   "Video codec of --capture: h264 (.mp4, .mkv, .mov), ffv1 (.mkv, lossless RGB, "
+                   "the default there) or prores (.mov, ProRes 4444, the default there)");
+    app.add_option("--chroma", options.chroma,
+                   "Colour resolution of an H.264 --capture: 420 (default, plays everywhere) or "
+                   "444 (crisp coloured edges and text; fewer players play it)");
     CLI::Option* supersample =
         app.add_option("--supersample", options.supersample,
                        "Draw each frame of --shot and --capture at N times the size in each "
@@ -276,6 +286,29 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
     if (shutter->count() > 0 && motionBlur->count() == 0) {
         std::fprintf(stderr, "partyplace: --shutter needs --motion-blur\n");
         return 2;
+    }
+    // The capture's format, or its refusal before anything loads.
+    if (!options.capturePath.empty()) {
+        const OutputChoice choice =
+            ChooseOutputFormat({options.capturePath, options.codec,
+                                crf->count() > 0 ? options.crf : -1, options.chroma});
+        if (!choice.format) {
+            std::fprintf(stderr, "partyplace: %s\n", choice.refusal.c_str());
+            return 2;
+        }
+        if (choice.format->kind == OutputKind::FrameSequence && options.jobs > 1) {
+            std::fprintf(stderr,
+                         "partyplace: a frame sequence is rendered in one process; "
+                         "leave out --jobs\n");
+            return 2;
+        }
+        if (choice.format->kind != OutputKind::Video && options.partCount > 0) {
+            std::fprintf(stderr,
+                         "partyplace: a part of a capture is a video: --part writes .mp4, .mkv "
+                         "or .mov\n");
+            return 2;
+        }
+        options.captureFormat = *choice.format;
     }
     // The show enters its own folder at start; output paths are the user's, from here. Only the
     // paths in use: a show started from a removed folder plays as from any other.

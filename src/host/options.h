@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "demo/show_timeline.h"
+#include "host/capture/output_formats.h"
 #include "host/frame_rate.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,10 @@ struct Options {
     FrameRate rate;  // --fps: the fixed frame rate of stills, captures and --bench
     int jobs = 0;    // --jobs: processes of a capture; 0 until given (chosen then)
     int crf = 18;    // --crf: the capture's H.264 quality
+    // --codec and --chroma, with --capture's name and --crf: the capture's format.
+    std::string codec;
+    int chroma = 0;
+    OutputFormat captureFormat;
     // --supersample, --motion-blur, --shutter: the pictures of a still's or a capture's frame
     // (OffscreenSettings); 1 is off.
     int supersample = 1;

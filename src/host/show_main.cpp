@@ -244,7 +244,7 @@ int ShowMain(const Options& options) {
         settings.toMs = options.toMs;
         settings.outputPath = options.capturePath;
         settings.jobs = options.jobs;
-        settings.crf = options.crf;
+        settings.format = options.captureFormat;
         settings.partNumber = options.partNumber;
         settings.partCount = options.partCount;
         settings.partFirstFrame = options.partFirstFrame;

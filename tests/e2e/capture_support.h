@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,4 +87,32 @@ inline bool FirstFramesEncoded(const std::filesystem::path& out, bool inParts) {
         if (!missing && size > 0) return true;
     }
     return false;
+}
+
+// What ffmpeg writes to its standard output when it decodes the video with these options.
+inline std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& options) {
+    std::vector<std::uint8_t> bytes;
+    const std::string command = "ffmpeg -loglevel error -i '" + video + "' " + options + " -";
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::uint8_t buffer[65536];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            bytes.insert(bytes.end(), buffer, buffer + n);
+        }
+        pclose(pipe);
+    }
+    return bytes;
+}
+
+inline constexpr int kSampleRate = 44100;
+
+// Milliseconds from the video's start to the first sample of its sound that is not silence
+// (the tone's peaks are near 2800 in the mono mix); negative when it stays silent.
+inline double SoundStartMs(const std::string& video) {
+    const std::vector<std::uint8_t> raw =
+        Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
+        if (std::abs(sample) >= 1000) return (i / 2) * 1000.0 / kSampleRate;
+    }
+    return -1.0;
 }

@@ -23,34 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What ffmpeg writes to its standard output when it decodes the video with these options.
-std::vector<std::uint8_t> Decoded(const std::string& video, const std::string& options) {
-    std::vector<std::uint8_t> bytes;
-    const std::string command = "ffmpeg -loglevel error -i '" + video + "' " + options + " -";
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::uint8_t buffer[65536];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            bytes.insert(bytes.end(), buffer, buffer + n);
-        }
-        pclose(pipe);
-    }
-    return bytes;
-}
-
-constexpr int kSampleRate = 44100;
-
-// Milliseconds from the video's start to the first sample of its sound that is not silence
-// (the tone's peaks are near 2800 in the mono mix); negative when it stays silent.
-double SoundStartMs(const std::string& video) {
-    const std::vector<std::uint8_t> raw =
-        Decoded(video, "-vn -f s16le -ac 1 -ar " + std::to_string(kSampleRate));
-    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
-        const auto sample = static_cast<std::int16_t>(raw[i] | raw[i + 1] << 8);
-        if (std::abs(sample) >= 1000) return (i / 2) * 1000.0 / kSampleRate;
-    }
-    return -1.0;
-}
-
 // Milliseconds from the video's start to the start of the tone (a 440 Hz sine from phase 0), to a
 // small fraction of a sample: the first loud sample finds the tone's start within a period
 // (2.27 ms); the phase of the tone over 0.1 s (44 whole periods) a little later places it
@@ -122,69 +94,86 @@ std::vector<FrameEntry> VideoFrames(const std::string& video) {
 
 TEST(CaptureTest, PartsJoinedAreTheFramesOfAOneProcessCapture) {
     // The forged show, 1.5 s across the start of routine 2 at 55 s: the pictures change from
-    // frame to frame. Lossless (--crf 0), so that decoded frames are the rendered ones and two
-    // captures of the same frames decode to the same bytes, wherever their key frames fall.
+    // frame to frame. Every frame a key frame (ProRes in MOV; FFV1 in Matroska, lossless), so two
+    // captures of the same frames decode to the same bytes, wherever their parts begin; the
+    // concat demuxer joins each container's parts.
     const fs::path folder = ForgedShow("capture_jobs");
     constexpr int kFps = 30;
     constexpr int kFrames = 45;
     constexpr int kWidth = 160;
     constexpr int kHeight = 120;
-    const auto capture = [&](int jobs) {
-        const fs::path video = folder / ("jobs" + std::to_string(jobs)) / "show.mp4";
+    const auto capture = [&](int jobs, const std::string& name) {
+        const fs::path video = folder / (name + ".jobs" + std::to_string(jobs)) / name;
         std::string log;
         EXPECT_EQ(RunCapture(folder,
                              {"--capture", video.string(), "--from", "54500", "--to", "56000",
                               "--fps", std::to_string(kFps), "--size",
-                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--crf", "0",
-                              "--jobs", std::to_string(jobs)},
+                              std::to_string(kWidth) + "x" + std::to_string(kHeight), "--jobs",
+                              std::to_string(jobs)},
                              &log),
                   0)
             << log;
         return video.string();
     };
-    const std::string one = capture(1);
-    const std::vector<std::uint8_t> reference = Decoded(one, "-an -f rawvideo -pix_fmt rgb24");
+    struct Container {
+        std::string name;
+        double timeTolerance;
+    } containers[] = {
+        {"show.mov", 1e-4},  // ProRes: the timestamps exact, as the joins must keep them
+        {"show.mkv", 1e-3},  // FFV1: Matroska stores whole milliseconds
+    };
+    std::vector<std::uint8_t> reference;
     constexpr std::size_t kFrameBytes = kWidth * kHeight * 3;
-    ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
-    const std::string counted =
-        "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
-        "stream=nb_read_frames -of csv=p=0 '";
-    ASSERT_EQ(CommandOutput(counted + one + "'"), std::to_string(kFrames));
+    for (const Container& container : containers) {
+        SCOPED_TRACE(container.name);
+        const std::string& name = container.name;
+        const std::string one = capture(1, name);
+        reference = Decoded(one, "-an -f rawvideo -pix_fmt rgb24");
+        ASSERT_EQ(reference.size(), kFrames * kFrameBytes);
+        const std::string counted =
+            "ffprobe -v error -count_frames -select_streams v:0 -show_entries "
+            "stream=nb_read_frames -of csv=p=0 '";
+        ASSERT_EQ(CommandOutput(counted + one + "'"), std::to_string(kFrames));
 
-    struct Case {
-        int jobs;
-        std::vector<int> joins;  // the first frame of each part after the first
-    } cases[] = {{2, {22}}, {3, {15, 30}}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.jobs) + " jobs");
-        const std::string parts = capture(c.jobs);
-        EXPECT_EQ(CommandOutput(counted + parts + "'"), std::to_string(kFrames));
-        // Timestamps run on across the joins, and each part begins with a key frame.
-        const std::vector<FrameEntry> frames = VideoFrames(parts);
-        ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
-        for (int i = 0; i < kFrames; ++i) {
-            EXPECT_NEAR(frames[i].seconds, static_cast<double>(i) / kFps, 1e-4) << "frame " << i;
-        }
-        for (const int join : c.joins) EXPECT_TRUE(frames[join].key) << "frame " << join;
-        // The frames on both sides of every join, and all the others, as the one process made them.
-        const std::vector<std::uint8_t> joined = Decoded(parts, "-an -f rawvideo -pix_fmt rgb24");
-        ASSERT_EQ(joined.size(), reference.size());
-        for (const int join : c.joins) {
-            for (const int frame : {join - 1, join}) {
-                const auto at = static_cast<std::ptrdiff_t>(frame * kFrameBytes);
-                EXPECT_TRUE(std::equal(joined.begin() + at, joined.begin() + at + kFrameBytes,
-                                       reference.begin() + at))
-                    << "frame " << frame << " at the join";
+        struct Case {
+            int jobs;
+            std::vector<int> joins;  // the first frame of each part after the first
+        } cases[] = {{2, {22}}, {3, {15, 30}}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.jobs) + " jobs");
+            const std::string parts = capture(c.jobs, name);
+            EXPECT_EQ(CommandOutput(counted + parts + "'"), std::to_string(kFrames));
+            // Timestamps run on across the joins, and each part begins with a key frame.
+            const std::vector<FrameEntry> frames = VideoFrames(parts);
+            ASSERT_EQ(frames.size(), static_cast<std::size_t>(kFrames));
+            for (int i = 0; i < kFrames; ++i) {
+                EXPECT_NEAR(frames[i].seconds, static_cast<double>(i) / kFps,
+                            container.timeTolerance)
+                    << "frame " << i;
             }
+            for (const int join : c.joins) EXPECT_TRUE(frames[join].key) << "frame " << join;
+            // The frames on both sides of every join, and all the others, as the one process made
+            // them.
+            const std::vector<std::uint8_t> joined =
+                Decoded(parts, "-an -f rawvideo -pix_fmt rgb24");
+            ASSERT_EQ(joined.size(), reference.size());
+            for (const int join : c.joins) {
+                for (const int frame : {join - 1, join}) {
+                    const auto at = static_cast<std::ptrdiff_t>(frame * kFrameBytes);
+                    EXPECT_TRUE(std::equal(joined.begin() + at, joined.begin() + at + kFrameBytes,
+                                           reference.begin() + at))
+                        << "frame " << frame << " at the join";
+                }
+            }
+            EXPECT_TRUE(joined == reference) << "a frame away from the joins differs";
+            EXPECT_NE(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries "
+                                    "stream=codec_type -of csv=p=0 '" +
+                                    parts + "'"),
+                      "")
+                << "the music is muxed in";
+            // The parts and their logs are gone.
+            EXPECT_EQ(FilesIn(fs::path(parts).parent_path()), std::vector<std::string>{name});
         }
-        EXPECT_TRUE(joined == reference) << "a frame away from the joins differs";
-        EXPECT_NE(CommandOutput("ffprobe -v error -select_streams a:0 -show_entries "
-                                "stream=codec_type -of csv=p=0 '" +
-                                parts + "'"),
-                  "")
-            << "the music is muxed in";
-        // The parts and their logs are gone.
-        EXPECT_EQ(FilesIn(fs::path(parts).parent_path()), std::vector<std::string>{"show.mp4"});
     }
     // The frames differ at the joins: a test of joins between equal frames would prove little.
     EXPECT_FALSE(std::equal(reference.begin() + 21 * kFrameBytes,

@@ -74,8 +74,8 @@ TEST_F(CheckE2eTest, LockedContentFileIsStillRead) {
     const CheckRun run = RunCheck(folder_);
     close(fd);
     EXPECT_EQ(run.status, 0) << Joined(run.lines);
-    EXPECT_EQ(Joined(run.lines), "check: " + std::to_string(tiny_show::kFileCount) +
-                                     " files, 0 problems\n");
+    EXPECT_EQ(Joined(run.lines),
+              "check: " + std::to_string(tiny_show::kFileCount) + " files, 0 problems\n");
 }
 
 TEST_F(CheckE2eTest, PlantedFaultsAreEachNamedAndTheStatusIsOne) {

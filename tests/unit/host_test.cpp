@@ -281,7 +281,8 @@ TEST(CaptureOptionsTest, JobsQualityAndPartRunsAreCheckedAndKept) {
         std::int64_t partFirst, partCount;
     } cases[] = {
         {{}, std::nullopt, 0, 18, -1, 0},
-        {{"--jobs", "3", "--crf", "0"}, std::nullopt, 3, 0, -1, 0},
+        {{"--jobs", "3", "--crf", "1"}, std::nullopt, 3, 1, -1, 0},
+        {{"--crf", "0"}, 2, 0, 18, -1, 0},  // not lossless as players decode it: FILE.mkv is
         {{"--jobs", "0"}, 2, 0, 18, -1, 0},
         {{"--crf", "52"}, 2, 0, 18, -1, 0},
         {{"--part-frames", "1620,15", "--part-status", "/tmp/s"}, std::nullopt, 0, 18, 1620, 15},

@@ -23,11 +23,13 @@ namespace {
 // how far it has come, which it reports on its status channel.
 class PartRun {
   public:
-    // number counts from 1; the part's video is named after it in the work folder.
-    PartRun(const CaptureFiles& files, std::size_t number, const CapturePlan& plan)
+    // number counts from 1; the part's video is named after it in the work folder, with the
+    // first pass's extension.
+    PartRun(const CaptureFiles& files, std::size_t number, const CapturePlan& plan,
+            const std::string& extension)
         : number_(number),
           plan_(plan),
-          videoPath_(files.WorkPath("part" + std::to_string(number) + ".mp4")) {}
+          videoPath_(files.WorkPath("part" + std::to_string(number) + extension)) {}
 
     // Starts the program on the part's frames; false when it could not be started.
     bool Start(const CaptureSettings& settings) {
@@ -76,9 +78,10 @@ class PartRun {
             "--size",
             std::to_string(f.width) + "x" + std::to_string(f.height),
             "--fps",
-            f.rate.FfmpegText(),
-            "--crf",
-            std::to_string(settings.crf)};
+            f.rate.FfmpegText()};
+        // The same first pass as the capture's, so that the parts join without re-encoding.
+        const std::vector<std::string> format = FormatOptions(settings.format);
+        command.insert(command.end(), format.begin(), format.end());
         // Each part draws its frames' pictures as the whole capture would.
         if (f.supersample > 1)
             command.insert(command.end(), {"--supersample", std::to_string(f.supersample)});
@@ -109,7 +112,8 @@ class PartRuns {
     PartRuns(const CaptureSettings& settings, const CaptureFiles& files,
              const std::vector<CapturePlan>& plans)
         : listPath_(files.WorkPath("parts.txt")) {
-        for (std::size_t i = 0; i < plans.size(); ++i) parts_.emplace_back(files, i + 1, plans[i]);
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            parts_.emplace_back(files, i + 1, plans[i], settings.format.extension);
         for (PartRun& part : parts_) {
             if (part.Start(settings)) continue;
             std::fprintf(stderr, "partyplace: could not start part %zu of the capture\n",
@@ -184,12 +188,13 @@ void ReportFailedPart(const PartRuns& runs) {
     ReportProgramFailure(what, failed.ExitStatus(), failed.Messages());
 }
 
-// Keeps every part a player can read, each as FILE.partK.mp4.
-void KeepParts(const PartRuns& runs, const CaptureFiles& files, const FrameRate& rate) {
+// Keeps every part a player can read, each as FILE.partK.mp4 (or the format's extension).
+void KeepParts(const PartRuns& runs, const CaptureFiles& files, const std::string& extension,
+               const FrameRate& rate) {
     for (const PartRun& part : runs.Parts()) {
         const std::string number = std::to_string(part.Number());
         KeepPlayable(files, {"part " + number, part.VideoPath(), part.Plan().firstFrame},
-                     ".part" + number + ".mp4", rate);
+                     ".part" + number + extension, rate);
     }
     ReportWorkFolderRemoved(files);
 }
@@ -244,13 +249,13 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     std::fprintf(stderr, "\n");
     if (runs.Failed()) {
         ReportFailedPart(runs);
-        KeepParts(runs, files, rate);
+        KeepParts(runs, files, settings.format.extension, rate);
         return 1;
     }
 
     const EncodedRun joined = WritePartList(runs, rate);
     if (joined.status < 0) {
-        KeepParts(runs, files, rate);
+        KeepParts(runs, files, settings.format.extension, rate);
         return 1;
     }
     // With the parts side by side, a later part may have frames when the one before it was cut
@@ -268,23 +273,26 @@ int CaptureInParts(const CaptureSettings& settings, const std::string& ffmpeg,
     }
     // Without sound, joined into one video when ffmpeg can; otherwise part by part.
     const auto keepFrames = [&] {
-        const std::string video = files.WorkPath("video.mp4");
+        const std::string video = files.WorkPath("video" + settings.format.extension);
         if (!music.empty()) {
             std::string output;
-            const int status = platform::RunProgram(
-                MuxCommand(ffmpeg, JoinedInput(runs.ListPath()), "", 0.0, 0.0, video), &output);
+            const int status =
+                platform::RunProgram(MuxCommand(ffmpeg, settings.format,
+                                                JoinedInput(runs.ListPath()), "", 0.0, 0.0, video),
+                                     &output);
             if (status == 0) {
                 std::error_code ignored;
                 for (const PartRun& part : runs.Parts())
                     std::filesystem::remove(part.VideoPath(), ignored);
-                KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4", rate);
+                KeepPlayable(files, {"the video", video, plan.firstFrame},
+                             ".video" + settings.format.extension, rate);
                 ReportWorkFolderRemoved(files);
                 return;
             }
             ReportProgramFailure("ffmpeg could not join the parts without the music either", status,
                                  output);
         }
-        KeepParts(runs, files, rate);
+        KeepParts(runs, files, settings.format.extension, rate);
     };
     return FinishCapture(settings, ffmpeg, plan, JoinedInput(runs.ListPath()), music, joined, files,
                          keepFrames);

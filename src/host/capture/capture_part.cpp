@@ -28,10 +28,11 @@ int CapturePart(const CaptureSettings& settings, const std::string& ffmpeg,
     CaptureFiles files(settings.outputPath);
     if (!files.Claim() || !OutputFileWritable(settings.outputPath)) return 1;
 
-    const std::string video = files.WorkPath("video.mp4");
+    const std::string video = files.WorkPath("video" + settings.format.extension);
     const EncodedRun run = EncodeFrames(settings, ffmpeg, part, video);
     const auto keepVideo = [&] {
-        KeepPlayable(files, {"the part's video", video, part.firstFrame}, ".video.mp4", settings.frames.rate);
+        KeepPlayable(files, {"the part's video", video, part.firstFrame},
+                     ".video" + settings.format.extension, settings.frames.rate);
         ReportWorkFolderRemoved(files);
     };
     if (run.status != 0 || run.written < part.frameCount) {

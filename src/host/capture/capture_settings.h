@@ -1,10 +1,11 @@
 // What one --capture is asked to do: the frames, the range of the show, the output and its
-// quality, and for a part run the frames it renders and where it reports.
+// format, and for a part run the frames it renders and where it reports.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "host/capture/output_formats.h"
 #include "host/offscreen_show.h"
 #include "host/options.h"
 
@@ -12,8 +13,8 @@ struct CaptureSettings {
     OffscreenSettings frames;
     std::int64_t fromMs = 0;
     std::int64_t toMs = kDefaultCaptureEndMs;
-    std::string outputPath;  // absolute
-    int crf = 18;            // x264's constant quality; 0 is lossless
+    std::string outputPath;  // absolute; a frame sequence's pattern
+    OutputFormat format;     // ChooseOutputFormat's for outputPath and the options
     int jobs = 0;            // processes; 0 chooses (DefaultCaptureJobs)
     // --part K/N: only part partNumber of partCount of the range, without sound, its record in
     // the output for --join (part_record.h). 0 of 0: the whole capture.

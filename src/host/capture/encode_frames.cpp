@@ -28,7 +28,7 @@ EncodedRun EncodeFrames(const CaptureSettings& settings, const std::string& ffmp
                         const CapturePlan& plan, const std::string& videoPath) {
     EncodedRun run;
     platform::ChildInput encoder;
-    if (!encoder.Start(EncoderCommand(ffmpeg, settings.frames, settings.crf, videoPath))) {
+    if (!encoder.Start(EncoderCommand(ffmpeg, settings.frames, settings.format, videoPath))) {
         std::fprintf(stderr, "partyplace: could not start %s\n", ffmpeg.c_str());
         run.status = 1;
         return run;

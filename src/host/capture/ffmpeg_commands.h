@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/capture/output_formats.h"
 #include "host/offscreen_show.h"
 
 // The sample rate of the capture's sound: the forged music's own.
@@ -13,17 +14,19 @@ constexpr int kMuxSampleRate = 44100;
 // Seconds as ffmpeg reads them, to the microsecond.
 std::string Seconds(double seconds);
 
+// Our raw RGB frames into the format's first-pass video.
 std::vector<std::string> EncoderCommand(const std::string& ffmpeg, const OffscreenSettings& f,
-                                        int crf, const std::string& videoPath);
+                                        const OutputFormat& format, const std::string& videoPath);
 
 // The video input of the second pass: one file, or the parts joined by the concat demuxer.
 std::vector<std::string> VideoInput(const std::string& videoPath);
 std::vector<std::string> JoinedInput(const std::string& listPath);
 
 // The second pass: the video copied as it is, the music delayed (or cut in) to its start, to
-// the nearest sample at kMuxSampleRate, and ended with the video's last frame; without music,
-// the video alone copied (parts joined).
-std::vector<std::string> MuxCommand(const std::string& ffmpeg,
+// the nearest sample at kMuxSampleRate, and ended after durationSeconds; without music, the video
+// alone copied (parts joined); without a video input (a frame sequence, the music alone), the
+// music alone.
+std::vector<std::string> MuxCommand(const std::string& ffmpeg, const OutputFormat& format,
                                     const std::vector<std::string>& videoInput,
                                     const std::string& music, double musicOffsetSeconds,
                                     double durationSeconds, const std::string& outputPath);

@@ -41,15 +41,16 @@ std::optional<PartRecord> ReadPartRecord(const std::string& ffprobe, const std::
     return ParsePartRecord(output);
 }
 
-// Links each part into the work folder as partK.mp4 and writes the concat list of them there,
-// each with its length in frames (see WritePartList in capture_in_parts.cpp). False after
-// naming the reason.
+// Links each part into the work folder as partK with its own extension and writes the concat list
+// of them there, each with its length in frames (see WritePartList in capture_in_parts.cpp). False
+// after naming the reason.
 bool WriteJoinList(const std::vector<PartFile>& parts, const std::vector<std::size_t>& order,
                    const CaptureFiles& files, const std::string& listPath) {
     std::ofstream list(listPath, std::ios::trunc);
     for (const std::size_t index : order) {
         const PartRecord& record = *parts[index].record;
-        const std::string name = "part" + std::to_string(record.partNumber) + ".mp4";
+        const std::string name = "part" + std::to_string(record.partNumber) +
+                                 fs::path(parts[index].path).extension().string();
         std::error_code error;
         fs::create_symlink(parts[index].path, files.WorkPath(name), error);
         if (error) {
@@ -177,8 +178,19 @@ int JoinParts(const std::vector<std::string>& paths) {
         return 1;
     }
 
-    CaptureSettings settings = SettingsOf(*parts[0].record);
+    // The output holds the parts' own video as it is: its name must suit their codec.
+    const PartRecord& first = *parts[0].record;
+    const bool h264 = first.codec == "h264";
+    const OutputChoice choice = ChooseOutputFormat(
+        {outputPath, first.codec, h264 ? first.crf : -1, h264 ? first.chroma : 0});
+    if (!choice.format || choice.format->kind != OutputKind::Video) {
+        std::fprintf(stderr, "partyplace: --join: the parts are %s video, which %s cannot hold\n",
+                     first.codec.c_str(), outputPath.c_str());
+        return 2;
+    }
+    CaptureSettings settings = SettingsOf(first);
     settings.outputPath = outputPath;
+    settings.format = *choice.format;
     const CapturePlan plan = PlanCapture(settings);
     if (!OutputFolderWritable(outputPath)) return 1;
     CaptureFiles files(outputPath);

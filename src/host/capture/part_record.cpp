@@ -94,6 +94,7 @@ const std::vector<Field>& Fields() {
         Row("fps", true, &PartRecord::rate),
         Row("codec", true, &PartRecord::codec),
         Row("crf", true, &PartRecord::crf),
+        Row("chroma", true, &PartRecord::chroma),
         Row("supersample", true, &PartRecord::supersample),
         Row("blur", true, &PartRecord::motionBlur),
         Row("shutter", true, &PartRecord::shutter),
@@ -155,8 +156,9 @@ PartRecord RecordPart(const CaptureSettings& settings, int number, int count,
     record.width = settings.frames.width;
     record.height = settings.frames.height;
     record.rate = settings.frames.rate;
-    record.codec = "h264";
-    record.crf = settings.crf;
+    record.codec = settings.format.codec;
+    record.crf = settings.format.crf;
+    record.chroma = settings.format.chroma;
     record.supersample = settings.frames.supersample;
     record.motionBlur = settings.frames.motionBlur;
     record.shutter = settings.frames.shutter;
@@ -175,7 +177,6 @@ CaptureSettings SettingsOf(const PartRecord& record) {
     settings.frames.width = record.width;
     settings.frames.height = record.height;
     settings.frames.rate = record.rate;
-    settings.crf = record.crf;
     settings.frames.supersample = record.supersample;
     settings.frames.motionBlur = record.motionBlur;
     settings.frames.shutter = record.shutter;

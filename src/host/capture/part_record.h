@@ -21,6 +21,7 @@ struct PartRecord {
     FrameRate rate;
     std::string codec;  // the encoder's name for the stream's format
     int crf = 0;
+    int chroma = 0;
     int supersample = 1;  // --supersample, --motion-blur and --shutter: the pictures of a frame
     int motionBlur = 1;
     double shutter = 0.5;

@@ -11,8 +11,10 @@
 #include "host/capture/capture_files.h"
 #include "host/capture/capture_in_parts.h"
 #include "host/capture/capture_part.h"
+#include "host/capture/capture_music.h"
 #include "host/capture/capture_plan.h"
 #include "host/capture/capture_report.h"
+#include "host/capture/capture_sequence.h"
 #include "host/capture/encode_frames.h"
 #include "host/capture/ffmpeg_commands.h"
 #include "host/capture/finish_capture.h"
@@ -24,14 +26,15 @@ namespace {
 int CaptureInOneProcess(const CaptureSettings& settings, const std::string& ffmpeg,
                         const CapturePlan& plan, const std::string& music,
                         const CaptureFiles& files) {
-    const std::string video = files.WorkPath("video.mp4");
+    const std::string extension = settings.format.extension;
+    const std::string video = files.WorkPath("video" + extension);
     const EncodedRun run = EncodeFrames(settings, ffmpeg, plan, video);
     if (run.status == kInterruptedStatus && run.written == 0) {
         std::fprintf(stderr, "capture: interrupted before the first frame; nothing written\n");
         return run.status;
     }
     const auto keepVideo = [&] {
-        KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video.mp4",
+        KeepPlayable(files, {"the video", video, plan.firstFrame}, ".video" + extension,
                      settings.frames.rate);
         ReportWorkFolderRemoved(files);
     };
@@ -73,10 +76,21 @@ int CaptureVideo(const CaptureSettings& settings) {
         return 2;
     }
     if (settings.partCount > 0) return CapturePart(settings, ffmpeg, plan);
-    if (!OutputFolderWritable(settings.outputPath)) return 1;
-    CaptureFiles files(settings.outputPath);
-    if (!files.Claim() || !OutputFileWritable(settings.outputPath)) return 1;
+    // A frame sequence's lock and work folder are its music's, a file that always has the same
+    // name; the frames are renamed into place one by one.
+    const OutputKind kind = settings.format.kind;
+    const std::string claimed = kind == OutputKind::FrameSequence
+                                    ? SequenceMusicPath(settings.outputPath)
+                                    : settings.outputPath;
+    if (!OutputFolderWritable(claimed)) return 1;
+    CaptureFiles files(claimed);
+    if (!files.Claim() || !OutputFileWritable(claimed)) return 1;
     const std::string music = UsableMusic(ffmpeg);
+    if (kind == OutputKind::MusicOnly)
+        return CaptureMusicOnly(settings, ffmpeg, plan, music, files);
+    if (kind == OutputKind::FrameSequence) {
+        return CaptureFrameSequence(settings, ffmpeg, plan, music, files);
+    }
     // --stats measures one process, so it asks for one unless --jobs says otherwise.
     const int jobs =
         settings.jobs > 0 ? settings.jobs
