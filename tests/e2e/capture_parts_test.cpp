@@ -18,10 +18,11 @@ namespace fs = std::filesystem;
 namespace {
 
 // 1.5 s across the start of routine 2 at 55 s, where the pictures change from frame to frame;
-// lossless, so that decoded frames are the rendered ones wherever the key frames fall.
+// lossless (FFV1 in Matroska), so that decoded frames are the rendered ones wherever the parts
+// are cut.
 std::vector<std::string> CaptureArgs(const std::string& video) {
-    return {"--capture", video, "--from", "54500",   "--to",  "56000",
-            "--fps",     "30",  "--size", "320x240", "--crf", "0"};
+    return {"--capture", video,   "--from", "54500",  "--to",
+            "56000",     "--fps", "30",     "--size", "320x240"};
 }
 constexpr int kFrames = 45;
 
@@ -85,9 +86,9 @@ class CapturePartsTest : public ::testing::Test {
         args.insert(args.end(), {"--jobs", jobs});
         return args;
     }
-    static std::string One() { return (*folder_ / "one/show.mp4").string(); }
+    static std::string One() { return (*folder_ / "one/show.mkv").string(); }
     static std::string PartPath(int k) {
-        return (*folder_ / "parts" / ("part" + std::to_string(k) + ".mp4")).string();
+        return (*folder_ / "parts" / ("part" + std::to_string(k) + ".mkv")).string();
     }
 
     static fs::path* folder_;
@@ -111,7 +112,7 @@ TEST_F(CapturePartsTest, TwoPartsJoinedAreTheFramesAndSoundOfOneProcess) {
         EXPECT_NE(comment.find(" parts=2 part=" + std::to_string(k) + " "), std::string::npos)
             << comment;
     }
-    const std::string joined = (*folder_ / "joined/show.mp4").string();
+    const std::string joined = (*folder_ / "joined/show.mkv").string();
     std::string log;
     // The parts in any order.
     ASSERT_EQ(RunCapture(*folder_, {"--join", joined, PartPath(2), PartPath(1)}, &log), 0) << log;
@@ -122,23 +123,23 @@ TEST_F(CapturePartsTest, TwoPartsJoinedAreTheFramesAndSoundOfOneProcess) {
     ASSERT_TRUE(HasSound(joined));
     EXPECT_EQ(FirstDifference(FrameHashes(joined, "a"), FrameHashes(One(), "a")), "");
     // Only the output beside the output; the parts stay.
-    EXPECT_EQ(FilesIn(fs::path(joined).parent_path()), std::vector<std::string>{"show.mp4"});
-    EXPECT_EQ(FilesIn(*folder_ / "parts"), (std::vector<std::string>{"part1.mp4", "part2.mp4"}));
+    EXPECT_EQ(FilesIn(fs::path(joined).parent_path()), std::vector<std::string>{"show.mkv"});
+    EXPECT_EQ(FilesIn(*folder_ / "parts"), (std::vector<std::string>{"part1.mkv", "part2.mkv"}));
 }
 
 TEST_F(CapturePartsTest, JoinRefusesPartsThatAreNotOneWholeCaptureAndTouchesNothing) {
     const fs::path made = *folder_ / "made";
     fs::create_directories(made);
-    // Part 2 cut short, and part 2 with the record of a capture at another quality: the same
+    // Part 2 cut short, and part 2 with the record of a capture at another chroma: the same
     // file but for what the join reads.
-    const std::string shortPart = (made / "short.mp4").string();
+    const std::string shortPart = (made / "short.mkv").string();
     ASSERT_EQ(std::system(("ffmpeg -loglevel error -i '" + PartPath(2) +
                            "' -map 0 -c copy -frames:v 10 '" + shortPart + "'")
                               .c_str()),
               0);
     std::string otherRecord = Comment(PartPath(2));
-    otherRecord.replace(otherRecord.find(" crf=0 "), 7, " crf=1 ");
-    const std::string other = (made / "other.mp4").string();
+    otherRecord.replace(otherRecord.find(" chroma=420 "), 12, " chroma=444 ");
+    const std::string other = (made / "other.mkv").string();
     ASSERT_EQ(
         std::system(("ffmpeg -loglevel error -i '" + PartPath(2) +
                      "' -map 0 -c copy -metadata comment='" + otherRecord + "' '" + other + "'")
@@ -153,14 +154,16 @@ TEST_F(CapturePartsTest, JoinRefusesPartsThatAreNotOneWholeCaptureAndTouchesNoth
     } cases[] = {
         {"missing", {p1}, "part 2 of 2 is missing"},
         {"doubled", {p1, p2, p1}, p1 + " and " + p1 + " are both part 1 of 2"},
-        {"another capture", {p1, other}, other + " is of another capture than " + p1 + ": crf 1"},
+        {"another capture",
+         {p1, other},
+         other + " is of another capture than " + p1 + ": chroma 444"},
         {"short", {p1, shortPart}, shortPart + " (part 2 of 2) plays 10 of its 23 frames"},
         {"no record", {p1, One()}, One() + " is not a part made by --part"},
     };
     const std::vector<std::string> before = FilesIn(*folder_ / "parts");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path out = *folder_ / ("refused_" + std::string(c.name)) / "show.mp4";
+        const fs::path out = *folder_ / ("refused_" + std::string(c.name)) / "show.mkv";
         std::vector<std::string> args{"--join", out.string()};
         args.insert(args.end(), c.parts.begin(), c.parts.end());
         std::string log;
@@ -177,7 +180,7 @@ TEST_F(CapturePartsTest, SlurmArrayOfThreePartsJoinsIntoTheFramesOfOneProcess) {
     LocalSlurm slurm(*folder_ / "slurm");
     if (!slurm.Problem().empty()) GTEST_SKIP() << "Slurm could not start here: " << slurm.Problem();
     std::string args;
-    for (const std::string& arg : CaptureArgs("slurm/part$SLURM_ARRAY_TASK_ID.mp4"))
+    for (const std::string& arg : CaptureArgs("slurm/part$SLURM_ARRAY_TASK_ID.mkv"))
         args += " " + arg;
     ChildProcess sbatch("/usr/bin/sbatch",
                         {"--array=1-3", "--wait", "--chdir=" + folder_->string(),
@@ -187,16 +190,16 @@ TEST_F(CapturePartsTest, SlurmArrayOfThreePartsJoinsIntoTheFramesOfOneProcess) {
     ASSERT_EQ(sbatch.Wait(std::chrono::seconds(500)), 0)
         << sbatch.Output() << CommandOutput("cat '" + folder_->string() + "'/slurm/task*.log")
         << slurm.Log();
-    const std::string joined = (*folder_ / "slurm/show.mp4").string();
+    const std::string joined = (*folder_ / "slurm/show.mkv").string();
     std::string log;
     ASSERT_EQ(RunCapture(*folder_,
-                         {"--join", joined, (*folder_ / "slurm/part3.mp4").string(),
-                          (*folder_ / "slurm/part1.mp4").string(),
-                          (*folder_ / "slurm/part2.mp4").string()},
+                         {"--join", joined, (*folder_ / "slurm/part3.mkv").string(),
+                          (*folder_ / "slurm/part1.mkv").string(),
+                          (*folder_ / "slurm/part2.mkv").string()},
                          &log),
               0)
         << log;
-    EXPECT_NE(Comment((*folder_ / "slurm/part2.mp4").string()).find(" parts=3 part=2 "),
+    EXPECT_NE(Comment((*folder_ / "slurm/part2.mkv").string()).find(" parts=3 part=2 "),
               std::string::npos);
     EXPECT_EQ(FirstDifference(FrameHashes(joined, "v"), FrameHashes(One(), "v")), "");
     EXPECT_EQ(FirstDifference(FrameHashes(joined, "a"), FrameHashes(One(), "a")), "");

@@ -165,8 +165,8 @@ Bytes DecodedFrames(const fs::path& video) {
 
 // A capture draws its frames as the still does, and its parts as the whole: with --supersample
 // and --motion-blur together, a capture in two parts decodes to the very frames of one in a
-// single process (x264 at --crf 0 is lossless in its YUV), and its first frame is the still of
-// that time with the same options, within the conversion to 4:2:0 YUV and back.
+// single process (FFV1, lossless RGB), and its first frame is the still of that time with the
+// same options.
 TEST(FramePicturesTest, SupersampledBlurredCaptureInPartsDrawsItsFramesAsTheStill) {
     if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
     const std::vector<std::string> pictures = {"--supersample", "2", "--motion-blur", "2"};
@@ -174,12 +174,11 @@ TEST(FramePicturesTest, SupersampledBlurredCaptureInPartsDrawsItsFramesAsTheStil
     const fs::path folder = ForgedShow("ss_capture");
     std::vector<Bytes> frames;
     for (const char* jobs : {"1", "2"}) {
-        const fs::path video = folder / (std::string("jobs") + jobs + ".mp4");
+        const fs::path video = folder / (std::string("jobs") + jobs + ".mkv");
         std::vector<std::string> args = {"--capture", video.string(),
                                          "--size",    size,
                                          "--from",    std::to_string(kMovingHallMs),
                                          "--to",      std::to_string(kMovingHallMs + 100),
-                                         "--crf",     "0",
                                          "--jobs",    jobs};
         args.insert(args.end(), pictures.begin(), pictures.end());
         std::string log;
