@@ -139,7 +139,10 @@ TEST(SoundDeviceTest, LostAndBackTheMusicResumesWhereTheShowIs) {
     std::this_thread::sleep_for(std::chrono::seconds(3));
     EXPECT_TRUE(show.Running()) << show.Output();
 
-    // A new sink: what it plays is recorded from its monitor from the moment it exists.
+    // A new sink, recorded from its monitor before the show can find it: the show is stopped
+    // until the recorder is connected, so that a recorder slow to start on a busy machine misses
+    // nothing the show plays.
+    kill(show.Pid(), SIGSTOP);
     pulse->Pactl("load-module module-null-sink sink_name=second");
     const fs::path recording = folder / "second.raw";
     ChildProcess record("/bin/sh",
@@ -148,6 +151,11 @@ TEST(SoundDeviceTest, LostAndBackTheMusicResumesWhereTheShowIs) {
                                    "--format=s16le --rate=44000 --channels=2 '" +
                                    recording.string() + "'"},
                         {}, folder);
+    for (int i = 0; i < 100 && pulse->Pactl("list short source-outputs").empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const bool recorderConnected = !pulse->Pactl("list short source-outputs").empty();
+    kill(show.Pid(), SIGCONT);
+    ASSERT_TRUE(recorderConnected) << "parecord did not connect to the new sink";
     ASSERT_TRUE(WaitForSaying(show, kBack, 2)) << show.Output();
     std::this_thread::sleep_for(std::chrono::seconds(3));
     kill(record.Pid(), SIGTERM);
@@ -155,15 +163,19 @@ TEST(SoundDeviceTest, LostAndBackTheMusicResumesWhereTheShowIs) {
     const Resumption resumed = LastResumption(show.Output());
     ASSERT_GT(resumed.musicSeconds, 0.0) << show.Output();
     // The new sink plays the second of the music that the show's clock is at first, then the
-    // next ones.
+    // next ones. On a busy machine the new sink sometimes passes on nothing for up to about 1.7 s
+    // after the show reopened it (seen in 2 of 8 runs: resumed at 2.3 s, first heard second 4;
+    // the recorder was already connected), so the first second heard may be up to two later; a
+    // music started again from its beginning is heard from second 0.
     std::vector<int> heard;
     for (const int second : MusicSeconds(LeftChannel(recording))) {
         if (second >= 0) heard.push_back(second);
     }
     ASSERT_FALSE(heard.empty()) << "the new sink played no music\n" << show.Output();
     const int resumedSecond = static_cast<int>(resumed.musicSeconds);
-    EXPECT_TRUE(heard.front() == resumedSecond || heard.front() == resumedSecond + 1)
-        << "first heard second " << heard.front() << ", resumed at " << resumed.musicSeconds;
+    EXPECT_TRUE(heard.front() >= resumedSecond && heard.front() <= resumedSecond + 2)
+        << "first heard second " << heard.front() << ", resumed at " << resumed.musicSeconds << "\n"
+        << show.Output();
     EXPECT_GT(heard.back(), heard.front()) << "the music did not go on";
 
     // The whole server goes and a new one comes on the same socket.
