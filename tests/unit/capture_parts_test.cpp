@@ -11,6 +11,7 @@
 #include "host/capture/part_number.h"
 #include "host/capture/part_record.h"
 #include "host/options.h"
+#include "support/parse_command_line.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ TEST(PartRecordTest, DifferenceNamesTheFirstSettingOfAnotherCapture) {
         {[](PartRecord& r) { r.musicStartFrame = 45; }, ""},
         {[](PartRecord& r) { r.version = "0.2.0"; }, "version 0.2.0, not 0.1.0"},
         {[](PartRecord& r) { r.width = 640; }, "width 640, not 320"},
-        {[](PartRecord& r) { r.rate = FrameRate{60000, 1001}; }, "fps 60000/1001, not 30/1"},
+        {[](PartRecord& r) {
+             r.rate = FrameRate{60000, 1001};
+         },
+         "fps 60000/1001, not 30/1"},
         {[](PartRecord& r) { r.codec = "hevc"; }, "codec hevc, not h264"},
         {[](PartRecord& r) { r.crf = 18; }, "crf 18, not 0"},
         {[](PartRecord& r) { r.shutter = 0.25; }, "shutter 0.25, not 0.5"},
@@ -231,16 +235,9 @@ TEST(CaptureOptionsTest, PartsAndJoinAreCheckedAndKept) {
         {{"--join", "/tmp/all.mp4", "/tmp/p1.mp4", "--capture", "/tmp/x.mp4"}, 2, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> store{"partyplace"};
-        store.insert(store.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : store) argv.push_back(arg.data());
         Options options;
         const std::string line = ::testing::PrintToString(c.args);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), c.status)
-            << line;
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ParseCommandLine(c.args, options).status, c.status) << line;
         if (c.status) continue;
         EXPECT_EQ(options.partNumber, c.partNumber) << line;
         EXPECT_EQ(options.partCount, c.partCount) << line;

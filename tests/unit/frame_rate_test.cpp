@@ -13,6 +13,7 @@
 #include "host/offscreen_show.h"
 #include "host/options.h"
 #include "platform/platform.h"
+#include "support/parse_command_line.h"
 
 TEST(FrameRateTest, ParsesWholeFractionalAndDecimalRates) {
     struct Case {
@@ -95,16 +96,13 @@ TEST(FrameRateTest, FpsOptionSetsTheRateOrEndsWithTheReason) {
         {{"--fps", ""}, 2, {}, "partyplace: --fps: '' is not a frame rate"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> store{"partyplace", "--shot", "1000"};
-        store.insert(store.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : store) argv.push_back(arg.data());
+        std::vector<std::string> words{"--shot", "1000"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
         Options options;
         const std::string line = ::testing::PrintToString(c.args);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), c.status)
-            << line;
-        const std::string said = testing::internal::GetCapturedStderr();
+        const ParsedCommandLine parsed = ParseCommandLine(words, options);
+        const std::string& said = parsed.said;
+        EXPECT_EQ(parsed.status, c.status) << line;
         EXPECT_NE(said.find(c.says), std::string::npos) << line << ": " << said;
         if (c.status) continue;
         EXPECT_EQ(options.rate, c.rate) << line;

@@ -15,6 +15,7 @@
 #include "host/split_module_path.h"
 #include "host/capture/capture_plan.h"
 #include "host/capture/video_capture.h"
+#include "support/parse_command_line.h"
 
 TEST(SplitModulePathTest, CutsAfterTheLastSeparatorOfEitherKind) {
     struct Case {
@@ -290,16 +291,11 @@ TEST(CaptureOptionsTest, JobsQualityAndPartRunsAreCheckedAndKept) {
         {{"--part-frames", "1620,15"}, 2, 0, 18, -1, 0},  // a part run always reports its status
     };
     for (const Case& c : cases) {
-        std::vector<std::string> store{"partyplace", "--capture", "/tmp/x.mp4"};
-        store.insert(store.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : store) argv.push_back(arg.data());
+        std::vector<std::string> words{"--capture", "/tmp/x.mp4"};
+        words.insert(words.end(), c.args.begin(), c.args.end());
         Options options;
         const std::string line = ::testing::PrintToString(c.args);
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(ParseOptions(static_cast<int>(argv.size()), argv.data(), options), c.status)
-            << line;
-        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ParseCommandLine(words, options).status, c.status) << line;
         if (c.status) continue;
         EXPECT_EQ(options.jobs, c.jobs) << line;
         EXPECT_EQ(options.crf, c.crf) << line;
@@ -360,19 +356,11 @@ TEST(PictureOptionsTest, SupersampleAndMotionBlurOnlyForStillsAndCapturesWithinT
         {{"--shot", "100", "--shutter", "0.5"}, 2, 1, 1, 0.5, "--shutter needs --motion-blur"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> store{"partyplace"};
-        store.insert(store.end(), c.args.begin(), c.args.end());
-        std::vector<char*> argv;
-        for (std::string& arg : store) argv.push_back(arg.data());
         Options options;
         const std::string line = ::testing::PrintToString(c.args);
-        testing::internal::CaptureStdout();
-        testing::internal::CaptureStderr();
-        const std::optional<int> status =
-            ParseOptions(static_cast<int>(argv.size()), argv.data(), options);
-        testing::internal::GetCapturedStdout();
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(status, c.status) << line;
+        const ParsedCommandLine parsed = ParseCommandLine(c.args, options);
+        const std::string& said = parsed.said;
+        EXPECT_EQ(parsed.status, c.status) << line;
         if (c.status) {
             EXPECT_NE(said.find(c.named), std::string::npos) << line << ": " << said;
             continue;
