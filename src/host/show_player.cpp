@@ -45,6 +45,11 @@ std::int64_t ShowPlayer::RoutineTargetMs(const FrameState& shown, int direction)
 }
 
 bool ShowPlayer::HandleKey(int key, MusicSync& sync, FrameState& shown) {
+    if (key == platform::kPlayerKeyF3) {
+        graph_.Toggle();
+        drawPending_ = true;
+        return true;
+    }
     std::int64_t targetMs = -1;
     switch (key) {
         case kSpaceKey:
@@ -75,6 +80,7 @@ bool ShowPlayer::HandleKey(int key, MusicSync& sync, FrameState& shown) {
             return false;
     }
     keyTicks_ = platform::ReadTicks();
+    lastFrameEndTicks_ = 0;
     timeLineUntilTicks_ =
         keyTicks_ + static_cast<std::uint64_t>(kTimeLineShownMs * platform::kTicksPerSecond / 1000);
     drawPending_ = true;
@@ -123,9 +129,15 @@ void ShowPlayer::DrawOverlay(const FrameState& frame) {
     timeLineDrawn_ = TimeLineVisible();
     drawPending_ = false;
     if (timeLineDrawn_) DrawTimeLine(frame);
+    graph_.Draw();
 }
 
 void ShowPlayer::FrameShown(const FrameState& frame) {
+    const std::uint64_t now = platform::ReadTicks();
+    if (!Paused() && lastFrameEndTicks_ != 0) {
+        graph_.Record(frame.routine, TicksToMs(lastFrameEndTicks_, now));
+    }
+    lastFrameEndTicks_ = Paused() ? 0 : now;
     if (!seekAwaitingFrame_) return;
     seekAwaitingFrame_ = false;
     seeks_.back().keyToFrameMs = MsSince(keyTicks_);

@@ -1,7 +1,8 @@
 // The viewer's controls of the real-time show: Space pauses and resumes, Left/Right seek 10 s,
 // Page Up/Page Down go to the previous/next scene routine, Home to the start; --from starts
-// anywhere. A seek plays the show's updates from its start to the target without drawing, at the
-// stills' fixed step, so every state is what a straight run has there; the music follows.
+// anywhere; F3 shows the frame-time graph. A seek plays the show's updates from its start to the
+// target without drawing, at the stills' fixed step, so every state is what a straight run has
+// there; the music follows.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "demo/timeline.h"
 #include "demo/update_state.h"
+#include "host/frame_graph.h"
 #include "host/music_sync.h"
 
 class ShowPlayer {
@@ -33,9 +35,11 @@ class ShowPlayer {
     // While paused: whether the frame on the screen must be drawn again (a seek, the time line
     // shown or hidden).
     bool NeedsDraw() const;
-    // Draws the time line over the frame while it is shown; nothing after it has gone.
+    // Draws the time line over the frame while it is shown, and the frame-time graph while F3
+    // has it on; nothing of either otherwise.
     void DrawOverlay(const FrameState& frame);
-    // After each frame reached the screen: the key-to-frame time of a seek.
+    // After each frame reached the screen: the key-to-frame time of a seek, and the frame's
+    // time for the graph (not while paused, nor the first after a pause or a seek).
     void FrameShown(const FrameState& frame);
 
     // --stats: each seek's replay time and its key-to-frame time.
@@ -60,4 +64,6 @@ class ShowPlayer {
     std::uint64_t keyTicks_ = 0;
     bool seekAwaitingFrame_ = false;
     std::vector<SeekTiming> seeks_;
+    FrameGraph graph_;
+    std::uint64_t lastFrameEndTicks_ = 0;  // 0: the next frame's time is not counted
 };

@@ -1,5 +1,5 @@
 // The real-time show's player controls as a user meets them: --from, and Space, Home, Page Down
-// and Right pressed in the window, against the stills of the same show times.
+// Right and F3 pressed in the window, against the stills of the same show times.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -123,7 +123,7 @@ TEST(ShowPlayerTest, FromStartsTheRealTimeShowAtThatTime) {
 
 // Paused, a seek shows the frame a still of the target time shows (every state replayed as a
 // straight run has it), with the time line over it for two seconds and nothing of it after; the
-// picture then stands.
+// picture then stands, F3 draws the frame-time graph over it and F3 again takes it away.
 TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     const fs::path folder = MakeTempFolder("seek");
     constexpr int kScatteredPixels = 80;
@@ -158,6 +158,10 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     const WindowPicture after = GrabWindow(window);
     Sleep(1'000);
     const WindowPicture later = GrabWindow(window);
+    Key(window, "F3");
+    const WindowPicture withGraph = GrabWindow(window);
+    Key(window, "F3");
+    const WindowPicture graphOff = GrabWindow(window);
     TapKey(window, "Escape");
     ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
 
@@ -171,6 +175,9 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     EXPECT_GT(DifferentPixels(withTimeLine.rgb, expected->bytes, 2), 10 * kScatteredPixels)
         << "no time line over the picture after the key";
     EXPECT_EQ(DifferentPixels(later.rgb, after.rgb, 0), 0) << "the paused picture moved";
+    EXPECT_GT(DifferentPixels(withGraph.rgb, later.rgb, 2), 10 * kScatteredPixels)
+        << "F3 drew no frame-time graph";
+    EXPECT_EQ(DifferentPixels(graphOff.rgb, later.rgb, 0), 0) << "F3 again left the graph there";
     EXPECT_NE(show.Output().find("stats: seek to " + std::to_string(targetMs) + " ms"),
               std::string::npos)
         << show.Output();
