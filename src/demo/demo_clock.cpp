@@ -23,6 +23,23 @@ void DemoClock::SetNowMs(double showMs) {
     givenMs_ = showMs;
 }
 
+void DemoClock::Pause() {
+    if (held_ == 0) held_ = 1;
+}
+
+void DemoClock::Resume() {
+    if (held_ != 1) return;
+    // The ticks of the pause are not the show's.
+    lastCount_ = readTicks_();
+    held_ = 0;
+}
+
+void DemoClock::RunOnFromGivenTime() {
+    if (given_ && held_ != 2) elapsedMs_ = static_cast<float>(givenMs_);
+    given_ = false;
+    lastCount_ = readTicks_();
+}
+
 float DemoClock::Now() {
     if (given_) {
         if (held_ == 0) elapsedMs_ = static_cast<float>(givenMs_);

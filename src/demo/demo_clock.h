@@ -23,6 +23,14 @@ class DemoClock {
     // From now on Now reads showMs (once started), not the tick source: the off-screen run's
     // fixed step, computed from the frame index. The real-time show never calls it.
     void SetNowMs(double showMs);
+    // Pause holds the time where it is; Resume lets it run on from there, without the ticks that
+    // went by while it was held (the real-time show's Space key).
+    void Pause();
+    void Resume();
+    bool Paused() const { return held_ == 1; }
+    // After a seek has given the clock its frames' times (SetNowMs): the ticks count again, on
+    // from the last time given.
+    void RunOnFromGivenTime();
     // Milliseconds since Start; 0, without advancing, while held.
     float Now();
     // Milliseconds since the previous Step (the first Step after Start: since Start).

@@ -107,7 +107,8 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                        "show frame, and the music as DIR/NAME.wav) or FILE.wav / FILE.flac (the "
                        "music of the range alone, nothing rendered); Ctrl-C ends it early with a "
                        "playable file");
-    app.add_option("--from", options.fromMs, "Show time in ms where --capture starts (default 0)")
+    app.add_option("--from", options.fromMs,
+                   "Show time in ms where the show, or --capture, starts (default 0)")
         ->check(CLI::Range(0, 100'000'000));
     app.add_option("--to", options.toMs,
                    "Show time in ms where --capture ends (default " +

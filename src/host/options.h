@@ -23,7 +23,7 @@ struct Options {
     std::vector<std::int64_t> shotTimesMs;    // --shot: stills at these show times
     std::string outDir = ".";                 // --out: where stills go (absolute with --shot)
     std::string capturePath;                  // --capture: video file (absolute after parsing)
-    std::int64_t fromMs = 0;                  // --from, --to: the part of the show captured
+    std::int64_t fromMs = 0;  // --from: where the show starts; --from, --to: the part captured
     std::int64_t toMs = kDefaultCaptureEndMs;
     int width = 0;  // --size; 0 until given: 1024x768 for stills, 1280x720 for captures
     int height = 0;

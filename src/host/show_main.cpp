@@ -22,6 +22,7 @@
 #include "host/music_sync.h"
 #include "host/offscreen_show.h"
 #include "host/render_bench.h"
+#include "host/show_player.h"
 #include "host/split_module_path.h"
 #include "host/capture/join_parts.h"
 #include "host/capture/video_capture.h"
@@ -196,27 +197,58 @@ FrameState StepShow(MusicDevice& device, MusicSync& sync, LoopStats* stats) {
     return frame;
 }
 
-// stats: where frame times and the music start go (--stats), or null.
-void RunMainLoop(MusicDevice& device, MusicSync& sync, LoopStats* stats) {
+// While paused the loop waits for keys this long at most before it looks whether the time line
+// is due to go.
+constexpr int kPausedWaitMs = 20;
+
+// Draws the frame with the player's time line over it and puts it on the screen.
+void ShowFrame(const FrameState& frame, ShowPlayer& player) {
+    DrawFrame(frame);
+    player.DrawOverlay(frame);
+    platform::SwapGLBuffers();
+    player.FrameShown(frame);
+}
+
+// stats: where frame times and the music start go (--stats), or null. shown: the frame on the
+// screen (the one --from started at before the first).
+void RunMainLoop(MusicDevice& device, MusicSync& sync, LoopStats* stats, ShowPlayer& player,
+                 FrameState shown) {
     for (;;) {
         platform::Event event;
         const bool minimised = Host.WindowActive == 0;
-        if (minimised ? platform::WaitEvent(event, IdleWaitMs()) : platform::PollEvent(event)) {
+        const bool paused = player.Paused();
+        const bool got = minimised ? platform::WaitEvent(event, IdleWaitMs())
+                         : paused  ? platform::WaitEvent(event, kPausedWaitMs)
+                                   : platform::PollEvent(event);
+        if (got) {
+            if (event.kind == platform::EventKind::KeyDown &&
+                player.HandleKey(event.key, sync, shown)) {
+                // The replay of a seek is not a frame's time.
+                if (stats) stats->EndUndrawnFrame();
+                continue;
+            }
             MainWindowProc(event);
             if (Host.QuitPosted) return;
             continue;
         }
         if (minimised) {
+            if (paused) continue;
             StepShow(device, sync, stats);
             if (stats) stats->EndUndrawnFrame();
             continue;
         }
         // The press, not the held key: a tap's release may already be handled by now.
         if (Host.EscapePressed) return;
-        const FrameState frame = StepShow(device, sync, stats);
-        DrawFrame(frame);
-        platform::SwapGLBuffers();
-        if (stats) stats->EndFrame(frame);
+        if (paused) {
+            // The picture stands; it is drawn again only for the time line or a seek.
+            if (player.NeedsDraw()) ShowFrame(shown, player);
+            // Nor is a pause.
+            if (stats) stats->EndUndrawnFrame();
+            continue;
+        }
+        shown = StepShow(device, sync, stats);
+        ShowFrame(shown, player);
+        if (stats) stats->EndFrame(shown);
     }
 }
 
@@ -282,13 +314,17 @@ int ShowMain(const Options& options) {
         const std::uint64_t firstFrameTicks = platform::ReadTicks();
         LoopStats stats(deviceOpenTicks, Demo.MusicStream != nullptr);
         MusicSync sync;
-        RunMainLoop(device, sync, options.stats ? &stats : nullptr);
+        ShowPlayer player;
+        FrameState shown;
+        if (options.fromMs > 0) shown = player.SeekTo(options.fromMs, sync);
+        RunMainLoop(device, sync, options.stats ? &stats : nullptr, player, shown);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",
                         TicksToMs(startTicks, firstFrameTicks));
             PrintLoadTimes(stdout, Demo.ContentLoadTimes);
             PrintRenderer(stdout);
             stats.Print(stdout, sync);
+            player.PrintStats(stdout);
         }
     }
     device.Close();

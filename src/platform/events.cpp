@@ -15,6 +15,26 @@ bool IsFullscreenKey(const SDL_Keysym& key) {
     return enter && alt != 0 && (key.mod & (KMOD_CTRL | KMOD_SHIFT | KMOD_GUI)) == 0;
 }
 
+// The player's code of a key SDL codes above 255; the key's own code for the rest.
+int KeyCode(SDL_Keycode sym) {
+    switch (sym) {
+        case SDLK_LEFT:
+            return kPlayerKeyLeft;
+        case SDLK_RIGHT:
+            return kPlayerKeyRight;
+        case SDLK_PAGEUP:
+            return kPlayerKeyPageUp;
+        case SDLK_PAGEDOWN:
+            return kPlayerKeyPageDown;
+        case SDLK_HOME:
+            return kPlayerKeyHome;
+        case SDLK_F3:
+            return kPlayerKeyF3;
+        default:
+            return static_cast<int>(sym);
+    }
+}
+
 // The show's event for an SDL event; false for the many the show has no use for.
 bool Translate(const SDL_Event& sdl, Event& event) {
     switch (sdl.type) {
@@ -31,7 +51,7 @@ bool Translate(const SDL_Event& sdl, Event& event) {
             [[fallthrough]];
         case SDL_KEYUP:
             event = Event{sdl.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp};
-            event.key = static_cast<int>(sdl.key.keysym.sym);
+            event.key = KeyCode(sdl.key.keysym.sym);
             return true;
         case SDL_MOUSEMOTION:
             event = Event{EventKind::PointerMoved};

@@ -214,13 +214,24 @@ enum class EventKind {
     CloseRequest,  // the window's close button, Alt+F4, or the session asking us to quit
     Minimised,
     Restored,
-    KeyDown,  // key: the key code; codes below 256 are the show's (Escape is 27)
+    KeyDown,  // key: the key code; codes below 256 are the show's (Escape is 27), kPlayerKey*
+              // the player's
     KeyUp,
     Resized,       // width, height: the new drawable size in pixels
     PointerMoved,  // x, y: window coordinates
     // Alt+Enter or F11 pressed: full screen to window or back; comes instead of the key's own
     // KeyDown.
     FullscreenToggle,
+};
+
+// The player's keys beside the show's own (Space, 32, is one of those): seeking, and F3.
+enum PlayerKey : int {
+    kPlayerKeyLeft = 256,
+    kPlayerKeyRight,
+    kPlayerKeyPageUp,
+    kPlayerKeyPageDown,
+    kPlayerKeyHome,
+    kPlayerKeyF3,
 };
 
 struct Event {
@@ -285,6 +296,9 @@ double MusicPositionSeconds(Music* music);
 // Moves the playing music to the position; harmless with null or when it is not playing.
 void MoveMusic(Music* music, double seconds);
 void HaltMusic(Music* music);  // harmless with null
+// Pauses and resumes the playing music where it is; harmless with null.
+void PauseMusic(Music* music);
+void ResumeMusic(Music* music);
 void FreeMusic(Music* music);  // harmless with null
 
 // ---- helper programs ------------------------------------------------------------------------

@@ -146,6 +146,14 @@ void HaltMusic(Music* music) {
     if (music && audioOpen) Mix_HaltMusic();
 }
 
+void PauseMusic(Music* music) {
+    if (music && audioOpen) Mix_PauseMusic();
+}
+
+void ResumeMusic(Music* music) {
+    if (music && audioOpen) Mix_ResumeMusic();
+}
+
 void FreeMusic(Music* music) {
     if (!music) return;
     Mix_FreeMusic(music->stream);

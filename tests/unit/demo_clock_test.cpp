@@ -57,3 +57,29 @@ TEST(DemoClockTest, GapLongerThanThirtyTwoBitsOfTicksDoesNotWrap) {
     ticks.now += 40'000;
     EXPECT_NEAR(clock.Step(), 4.0f, 0.1f);
 }
+
+// Space in the real-time show: the time stands while paused, and runs on from where it stood,
+// without the paused ticks; a seek's given time is where the ticks count on from.
+TEST(DemoClockTest, PauseHoldsTheTimeAndSeekRunsOnFromTheGivenTime) {
+    FakeTicks ticks;
+    DemoClock clock = MakeClock(ticks);
+    clock.Start();
+    ticks.now += 1'000'000;  // 100 ms
+    EXPECT_FLOAT_EQ(clock.Now(), 100.0f);
+    clock.Pause();
+    EXPECT_TRUE(clock.Paused());
+    ticks.now += 50'000'000;  // 5 s paused, read once in the middle and not at all at its end
+    EXPECT_FLOAT_EQ(clock.Now(), 100.0f);
+    ticks.now += 50'000'000;
+    clock.Resume();
+    EXPECT_FALSE(clock.Paused());
+    ticks.now += 200'000;  // 20 ms
+    EXPECT_FLOAT_EQ(clock.Now(), 120.0f);
+
+    clock.SetNowMs(157'016.0);
+    EXPECT_FLOAT_EQ(clock.Now(), 157'016.0f);
+    ticks.now += 90'000'000;  // the replay's own time is not the show's
+    clock.RunOnFromGivenTime();
+    ticks.now += 100'000;  // 10 ms
+    EXPECT_FLOAT_EQ(clock.Now(), 157'026.0f);
+}

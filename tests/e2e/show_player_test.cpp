@@ -1,0 +1,228 @@
+// The real-time show's player controls as a user meets them: --from, and Space, Home, Page Down
+// Right and F3 pressed in the window, against the stills of the same show times.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "assets/image_buffer.h"
+#include "demo/show_timeline.h"
+#include "demo/timeline.h"
+#include "host/frame_rate.h"
+#include "process.h"
+#include "support/private_display.h"
+#include "support/stepped_tone.h"
+#include "x11_grab.h"
+#include "x11_keys.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Frames drawn in a routine, from the --stats table; -1 when the table is missing.
+int RoutineFrames(const std::string& output, int routine) {
+    std::smatch match;
+    const std::regex row("stats:\\s+" + std::to_string(routine) + "\\s+" +
+                         std::to_string(SceneStartTimes[routine]) + "\\s+(\\d+)\\s");
+    if (!std::regex_search(output, match, row)) return -1;
+    return std::stoi(match[1]);
+}
+
+// Pixels of the two pictures (RGB, same size) that differ by more than tolerance in a channel.
+int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,
+                    int tolerance) {
+    if (a.size() != b.size()) return -1;
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); i += 3) {
+        for (std::size_t c = 0; c < 3; ++c) {
+            if (std::abs(a[i + c] - b[i + c]) > tolerance) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
+// Where the first few differing pixels are and what they hold, for a failure's message.
+std::string DescribeDifferences(const std::vector<std::uint8_t>& a,
+                                const std::vector<std::uint8_t>& b, int width, int tolerance) {
+    std::string text;
+    int shown = 0;
+    for (std::size_t i = 0; i + 2 < std::min(a.size(), b.size()) && shown < 8; i += 3) {
+        bool differs = false;
+        for (std::size_t c = 0; c < 3; ++c) differs |= std::abs(a[i + c] - b[i + c]) > tolerance;
+        if (!differs) continue;
+        const std::size_t pixel = i / 3;
+        text += "(" + std::to_string(pixel % width) + "," + std::to_string(pixel / width) +
+                "): " + std::to_string(a[i]) + " " + std::to_string(a[i + 1]) + " " +
+                std::to_string(a[i + 2]) + " against " + std::to_string(b[i]) + " " +
+                std::to_string(b[i + 1]) + " " + std::to_string(b[i + 2]) + "\n";
+        ++shown;
+    }
+    return text;
+}
+
+// The seconds of the music the device played, in order, each once: a second counts when two
+// 50 ms pieces in a row read it (a piece cut by the start or a move can read as any tone).
+std::vector<int> SecondsPlayed(const fs::path& audio) {
+    const std::vector<int> pieces = MusicSeconds(LeftChannel(audio));
+    std::vector<int> played;
+    for (std::size_t i = 1; i < pieces.size(); ++i) {
+        const int second = pieces[i];
+        if (second < 0 || second != pieces[i - 1]) continue;
+        if (played.empty() || played.back() != second) played.push_back(second);
+    }
+    return played;
+}
+
+std::string Join(const std::vector<int>& values) {
+    std::string text;
+    for (const int value : values) text += std::to_string(value) + " ";
+    return text;
+}
+
+void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Taps a key as xdotool does, so that the window gets the key whatever its focus.
+void Key(const std::string& window, const std::string& key) {
+    CommandOutput("xdotool key --window " + window + " " + key);
+    Sleep(400);
+}
+
+}  // namespace
+
+// --from in the real-time show: no frame of the routines before it is drawn, and its own
+// routine's frames are.
+TEST(ShowPlayerTest, FromStartsTheRealTimeShowAtThatTime) {
+    const fs::path folder = MakeTempFolder("from");
+    const int routine = 6;
+    const std::int64_t fromMs = SceneStartTimes[routine] + 1'000;
+    ASSERT_LT(fromMs + 8'000, SceneStartTimes[routine + 1]);
+    ChildProcess show(
+        PARTYPLACE_BINARY,
+        {"--windowed", "--mode", "320x240", "--stats", "--from", std::to_string(fromMs)},
+        {"SDL_AUDIODRIVER=dummy"}, folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output();
+    // Loading, then a few seconds of the show.
+    Sleep(12'000);
+    TapKey(window, "Escape");
+    ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+    const std::string output = show.Output();
+    for (int earlier = 0; earlier < routine; ++earlier) {
+        EXPECT_EQ(RoutineFrames(output, earlier), 0) << "routine " << earlier << "\n" << output;
+    }
+    EXPECT_GT(RoutineFrames(output, routine), 0) << output;
+    fs::remove_all(folder);
+}
+
+// Paused, a seek shows the frame a still of the target time shows (every state replayed as a
+// straight run has it), with the time line over it for two seconds and nothing of it after; the
+// picture then stands, F3 draws the frame-time graph over it and F3 again takes it away.
+TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
+    const fs::path folder = MakeTempFolder("seek");
+    constexpr int kScatteredPixels = 80;
+    // Home, then Page Down four times: the first frame of routine 3; Right: 10 s on. The target
+    // frame is the stills' first frame at or after the whole ms below its time.
+    const int routine = 3;
+    const FrameRate rate;
+    const double routineFirstMs =
+        rate.FrameMs(rate.FirstFrameAtOrAfter(SceneStartTimes[routine] + 1));
+    const std::int64_t targetMs = static_cast<std::int64_t>(routineFirstMs) + 10'000;
+    ASSERT_LT(targetMs, SceneStartTimes[routine + 1]);
+    ChildProcess still(
+        PARTYPLACE_BINARY,
+        {"--shot", std::to_string(targetMs), "--size", "320x240", "--out", folder.string()},
+        {"DISPLAY="}, folder);
+    ASSERT_EQ(still.Wait(std::chrono::seconds(120)), 0) << still.Output();
+    const std::optional<DecodedPicture> expected =
+        DecodePicture((folder / ("shot_" + std::to_string(targetMs) + ".png")).c_str());
+    ASSERT_TRUE(expected);
+
+    ChildProcess show(PARTYPLACE_BINARY, {"--windowed", "--mode", "320x240", "--stats"},
+                      {"SDL_AUDIODRIVER=dummy"}, folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output();
+    Sleep(10'000);  // past the loading screen
+    Key(window, "space");
+    Key(window, "Home");
+    for (int i = 0; i <= routine; ++i) Key(window, "Next");
+    Key(window, "Right");
+    const WindowPicture withTimeLine = GrabWindow(window);
+    Sleep(2'500);
+    const WindowPicture after = GrabWindow(window);
+    Sleep(1'000);
+    const WindowPicture later = GrabWindow(window);
+    Key(window, "F3");
+    const WindowPicture withGraph = GrabWindow(window);
+    Key(window, "F3");
+    const WindowPicture graphOff = GrabWindow(window);
+    TapKey(window, "Escape");
+    ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+
+    ASSERT_EQ(after.width, expected->width) << show.Output();
+    ASSERT_EQ(after.height, expected->height);
+    // The window's picture and the off-screen still's differ in a few scattered pixels (about 30
+    // of 76800 here) even on the same frame; the frame next to it differs far more.
+    EXPECT_LE(DifferentPixels(after.rgb, expected->bytes, 2), kScatteredPixels)
+        << "the paused seek to " << targetMs << " ms is not the still\n"
+        << DescribeDifferences(after.rgb, expected->bytes, after.width, 2) << show.Output();
+    EXPECT_GT(DifferentPixels(withTimeLine.rgb, expected->bytes, 2), 10 * kScatteredPixels)
+        << "no time line over the picture after the key";
+    EXPECT_EQ(DifferentPixels(later.rgb, after.rgb, 0), 0) << "the paused picture moved";
+    EXPECT_GT(DifferentPixels(withGraph.rgb, later.rgb, 2), 10 * kScatteredPixels)
+        << "F3 drew no frame-time graph";
+    EXPECT_EQ(DifferentPixels(graphOff.rgb, later.rgb, 0), 0) << "F3 again left the graph there";
+    EXPECT_NE(show.Output().find("stats: seek to " + std::to_string(targetMs) + " ms"),
+              std::string::npos)
+        << show.Output();
+    fs::remove_all(folder);
+}
+
+// The music follows --from and a seek: a music whose second k is a tone of its own says which
+// second the device played. --from 12 s into the music starts it at its second 12; Left 10 s
+// later in the music takes it back 10 s.
+TEST(ShowPlayerTest, MusicPlaysFromTheShowTimeOfFromAndOfASeek) {
+    const fs::path folder = MakeTempFolder("seek_music");
+    fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
+    fs::create_directories(folder / "data/msx");
+    ASSERT_TRUE(WriteSteppedTone(folder / "data/msx/msx.mp3", 30));
+    PrivateDisplay display(folder);
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
+    const fs::path audio = folder / "audio.raw";
+    constexpr int kFromMusicSeconds = 12;
+    ChildProcess show((folder / "partyplace").string(),
+                      {"--windowed", "--mode", "320x240", "--stats", "--from",
+                       std::to_string(kMusicStartMs + kFromMusicSeconds * 1000 + 500)},
+                      {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()}, folder);
+    const std::string window = display.WaitForWindowOf(show.Pid(), std::chrono::seconds(30));
+    ASSERT_FALSE(window.empty()) << show.Output();
+    std::vector<int> played;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (played.size() < 3 && std::chrono::steady_clock::now() < end) {
+        Sleep(200);
+        played = SecondsPlayed(audio);
+    }
+    ASSERT_GE(played.size(), 3u) << Join(played) << show.Output();
+    display.Run("xdotool key --window " + window + " Left");
+    Sleep(2'500);
+    display.Run("xdotool key --window " + window + " Escape");
+    ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+
+    played = SecondsPlayed(audio);
+    ASSERT_FALSE(played.empty()) << show.Output();
+    EXPECT_EQ(played.front(), kFromMusicSeconds) << Join(played);
+    // The one step back, by 10 s give or take the second the key fell in.
+    std::vector<int> jumps;
+    for (std::size_t i = 1; i < played.size(); ++i) {
+        if (played[i] < played[i - 1]) jumps.push_back(played[i] - played[i - 1]);
+    }
+    ASSERT_EQ(jumps.size(), 1u) << Join(played);
+    EXPECT_NEAR(jumps[0], -10, 1) << Join(played);
+    fs::remove_all(folder);
+}
