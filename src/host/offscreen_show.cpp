@@ -18,6 +18,7 @@
 #include "demo/update_state.h"
 #include "host/fullscreen_window.h"
 #include "host/loading_screen.h"
+#include "host/picture_options.h"
 #include "host/supersample.h"
 #include "platform/platform.h"
 
@@ -336,7 +337,7 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
     if (musicStartFrame) *musicStartFrame = -1;
     if (!OpenOffscreenWindow(settings)) return 1;
     const OffscreenSettings drawing = DrawingSettings(settings);
-    if (!DrawingSizeFits(drawing)) {
+    if (!DrawingSizeFits(drawing) || !UsePictureOptions(settings.textureFilter)) {
         CloseFullscreenWindow();
         return 2;
     }

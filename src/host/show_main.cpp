@@ -21,6 +21,7 @@
 #include "host/music_device.h"
 #include "host/music_sync.h"
 #include "host/offscreen_show.h"
+#include "host/picture_options.h"
 #include "host/render_bench.h"
 #include "host/split_module_path.h"
 #include "host/capture/join_parts.h"
@@ -90,6 +91,7 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
     frames.supersample = options.supersample;
     frames.motionBlur = options.motionBlur;
     frames.shutter = options.shutter;
+    frames.textureFilter = options.textureFilter;
     return frames;
 }
 
@@ -276,6 +278,11 @@ int ShowMain(const Options& options) {
             // Its box has told the user; a show that could not be shown is a failure.
             device.Close();
             return 1;
+        }
+        if (!UsePictureOptions(options.textureFilter)) {
+            device.Close();
+            CloseFullscreenWindow();
+            return 2;
         }
         BeginLoadingScreen();
         LoadContentShowingProgress();
