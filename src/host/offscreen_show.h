@@ -45,6 +45,7 @@ struct OffscreenSettings {
     int motionBlur = 1;
     double shutter = 0.5;
     TextureFilter textureFilter = TextureFilter::Bilinear;  // --filter
+    int msaa = 0;  // --msaa: samples per pixel of the off-screen target (0: one)
 };
 
 // Called with the frame index, its show time and its RGB pixels at the run's size (top row first;

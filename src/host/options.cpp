@@ -169,6 +169,11 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                    "sampled along the slope of the surface, sharper on floors; refused where GL "
                    "has no GL_EXT_texture_filter_anisotropic)")
         ->check(CLI::IsMember({"bilinear", "trilinear", "anisotropic"}));
+    app.add_option("--msaa", options.msaa,
+                   "Multisample anti-aliasing in the show, --shot, --capture and --bench: N "
+                   "samples per pixel (2, 4 or 8) for a window or off-screen target where GL "
+                   "offers that many, refused in one line where it does not (default: off)")
+        ->check(CLI::IsMember({2, 4, 8}));
     // A capture shared by machines: parts, and the join.
     std::string partText;
     app.add_option("--part", partText,

@@ -41,6 +41,7 @@ struct Options {
     int motionBlur = 1;
     // --filter: how textures are minified, in every run that draws.
     TextureFilter textureFilter = TextureFilter::Bilinear;
+    int msaa = 0;  // --msaa: samples per pixel of the window or off-screen target (0: one)
     double shutter = 0.5;
     // --part K/N (or auto): the part of the capture this run renders; 0 of 0: all of it.
     int partNumber = 0;

@@ -92,6 +92,7 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
     frames.motionBlur = options.motionBlur;
     frames.shutter = options.shutter;
     frames.textureFilter = options.textureFilter;
+    frames.msaa = options.msaa;
     return frames;
 }
 
@@ -272,6 +273,7 @@ int ShowMain(const Options& options) {
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
         settings.display = Host.DisplayMonitor;
+        settings.samples = options.msaa;
         if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
                                   Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
                                   settings)) {
@@ -279,7 +281,7 @@ int ShowMain(const Options& options) {
             device.Close();
             return 1;
         }
-        if (!UsePictureOptions(options.textureFilter)) {
+        if (!UsePictureOptions(options.textureFilter, options.msaa, platform::WindowSamples())) {
             device.Close();
             CloseFullscreenWindow();
             return 2;

@@ -1,8 +1,10 @@
-// The picture options (--filter) on the real program over the forged data: the default's stills
-// unchanged by naming it, a mipmapped filter changing the textured picture and nothing around it,
-// and a filter this GL lacks refused with one line before anything is drawn.
+// The picture options (--filter, --msaa) on the real program over the forged data: the default's
+// stills unchanged by naming it, a mipmapped filter changing the textured picture and nothing
+// around it, multisampling changing edges alone and bringing them closer to a supersampled still,
+// and what this GL lacks refused with one line before anything is drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -30,17 +32,18 @@ constexpr int kHeight = 384;
 // Mesa leaves an extension out when told so: a GL without anisotropic filtering.
 const std::string kNoAnisotropy = "MESA_EXTENSION_OVERRIDE=-GL_EXT_texture_filter_anisotropic";
 
-// The still at kHallMs with these options.
-DecodedPicture HallStill(const std::string& tag, const std::vector<std::string>& extra) {
+// The still at ms (kHallMs unless told) with these options.
+DecodedPicture HallStill(const std::string& tag, const std::vector<std::string>& extra,
+                         std::int64_t ms = kHallMs) {
     const fs::path folder = MakeTempFolder(tag);
     std::vector<std::string> args = {
-        "--shot", std::to_string(kHallMs),
+        "--shot", std::to_string(ms),
         "--out",  folder.string(),
         "--size", std::to_string(kWidth) + "x" + std::to_string(kHeight)};
     args.insert(args.end(), extra.begin(), extra.end());
     ChildProcess show(PARTYPLACE_BINARY, args, {}, folder);
     EXPECT_EQ(show.Wait(std::chrono::seconds(120)), 0) << show.Output();
-    const fs::path path = folder / ("shot_" + std::to_string(kHallMs) + ".png");
+    const fs::path path = folder / ("shot_" + std::to_string(ms) + ".png");
     std::optional<DecodedPicture> picture = DecodePicture(path.string().c_str());
     EXPECT_TRUE(picture) << path;
     return picture ? *picture : DecodedPicture{};
@@ -69,7 +72,75 @@ std::vector<int> BlackRows(const DecodedPicture& picture) {
     return rows;
 }
 
+// Whether the pixel at index (of its first channel) or a neighbour differ by 16 levels or more
+// in a channel: the pixel lies on an edge of the picture.
+bool OnEdge(const DecodedPicture& picture, std::size_t index) {
+    const int pixel = static_cast<int>(index / 3);
+    const int x = pixel % picture.width, y = pixel / picture.width;
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= picture.width || ny >= picture.height) continue;
+            for (int c = 0; c < 3; ++c) {
+                const int a = picture.bytes[index + static_cast<std::size_t>(c)];
+                const int b = picture.bytes[static_cast<std::size_t>(ny * picture.width + nx) * 3 +
+                                            static_cast<std::size_t>(c)];
+                if (std::abs(a - b) >= 16) return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Mean over the pixels of the largest difference of a channel.
+double MeanError(const DecodedPicture& picture, const DecodedPicture& reference) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i + 2 < picture.bytes.size(); i += 3) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(picture.bytes[i + c] - reference.bytes[i + c]));
+        sum += largest;
+    }
+    return sum / static_cast<double>(picture.bytes.size() / 3);
+}
+
 }  // namespace
+
+TEST(PictureOptionsTest, MultisampledStillChangesOnlyEdgesTowardsTheSupersampledStill) {
+    if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
+    // The hall at the big screen's animations: trusses, chairs and the crowd's outlines.
+    constexpr std::int64_t kEdgesMs = 100000;
+    const DecodedPicture plain = HallStill("msaa_plain", {}, kEdgesMs);
+    const DecodedPicture multisampled = HallStill("msaa_4", {"--msaa", "4"}, kEdgesMs);
+    const DecodedPicture reference = HallStill("msaa_ss4", {"--supersample", "4"}, kEdgesMs);
+    ASSERT_EQ(plain.bytes.size(), static_cast<std::size_t>(kWidth * kHeight * 3));
+    ASSERT_EQ(multisampled.bytes.size(), plain.bytes.size());
+    ASSERT_EQ(reference.bytes.size(), plain.bytes.size());
+    // Polygon edges between faces of like colour show no edge in the plain picture, so some
+    // changed pixels lie off its visible edges; there they change by a few levels. Measured at
+    // 100 s: 15842 pixels changed, 2075 off visible edges, 96 of them by more than 8 levels.
+    int changed = 0;
+    int offEdges = 0;
+    int largeOffEdges = 0;
+    for (std::size_t i = 0; i < plain.bytes.size(); i += 3) {
+        int largest = 0;
+        for (std::size_t c = 0; c < 3; ++c)
+            largest = std::max(largest, std::abs(plain.bytes[i + c] - multisampled.bytes[i + c]));
+        if (largest == 0) continue;
+        ++changed;
+        if (OnEdge(plain, i)) continue;
+        ++offEdges;
+        largeOffEdges += largest > 8;
+    }
+    EXPECT_GT(changed, 1000);
+    EXPECT_LT(offEdges, changed / 5) << "of " << changed << " changed pixels";
+    EXPECT_LT(largeOffEdges, changed / 100) << "of " << changed << " changed pixels";
+    const double plainError = MeanError(plain, reference);
+    const double multisampledError = MeanError(multisampled, reference);
+    EXPECT_LT(multisampledError, plainError * 0.85)
+        << "against the 4x4 supersampled still: " << multisampledError << " with --msaa 4, "
+        << plainError << " without";
+}
 
 TEST(PictureOptionsTest, MipmappedFiltersChangeOnlyTheTexturedPictureAndBilinearIsTheDefault) {
     if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
@@ -98,7 +169,7 @@ TEST(PictureOptionsTest, MipmappedFiltersChangeOnlyTheTexturedPictureAndBilinear
     }
 }
 
-TEST(PictureOptionsTest, FilterThisGLLacksIsRefusedWithOneLine) {
+TEST(PictureOptionsTest, WhatThisGLLacksIsRefusedWithOneLine) {
     if (!HaveData()) GTEST_SKIP() << "no forged data in " << kData;
     struct Case {
         const char* name;
@@ -118,6 +189,14 @@ TEST(PictureOptionsTest, FilterThisGLLacksIsRefusedWithOneLine) {
          {"--shot", "1000", "--size", "64x48", "--filter", "anisotropic"},
          {kNoAnisotropy},
          refusal.c_str()},
+        {"an unsupported sample count",
+         {"--shot", "1000", "--msaa", "3"},
+         {},
+         "--msaa: 3 not in {2,4,8}\n"},
+        {"multisampled stills",
+         {"--shot", "1000", "--size", "64x48", "--msaa", "4"},
+         {"MESA_EXTENSION_OVERRIDE=-GL_EXT_framebuffer_multisample"},
+         "partyplace: --msaa 4: this GL offers no multisampling here\n"},
         {"the show in a window",
          {"--windowed", "--mode", "320x240", "--filter", "anisotropic"},
          {kNoAnisotropy, "SDL_AUDIODRIVER=dummy"},
