@@ -57,6 +57,17 @@ TEST(PartRecordTest, TextReadsBackAsTheSameRecord) {
     EXPECT_EQ(back->codec, "h264");
 }
 
+TEST(PartRecordTest, PictureOptionsReadBackAndGoBackIntoTheSettings) {
+    PartRecord record = Part(1);
+    record.textureFilter = TextureFilter::Anisotropic;
+    record.msaa = 8;
+    const std::optional<PartRecord> back = ParsePartRecord(PartRecordText(record));
+    ASSERT_TRUE(back) << PartRecordText(record);
+    const CaptureSettings settings = SettingsOf(*back);
+    EXPECT_EQ(settings.frames.textureFilter, TextureFilter::Anisotropic);
+    EXPECT_EQ(settings.frames.msaa, 8);
+}
+
 TEST(PartRecordTest, TextThatIsNotARecordIsRefused) {
     const std::string good = PartRecordText(Part(1));
     const auto replaced = [&](const std::string& from, const std::string& to) {
@@ -72,6 +83,7 @@ TEST(PartRecordTest, TextThatIsNotARecordIsRefused) {
         good + " extra=1",                                         // a field too many
         replaced("fps=30", "fps=thirty"),                          // not a number
         replaced("fps=30", "fps=0"),                               // no rate
+        replaced("filter=bilinear", "filter=cubic"),               // no such filter
         replaced("part=1", "part=4"),                              // beyond the count
         replaced("part=1", "part=0"),                              // counted from 1
         replaced("frames=20", "frames=0"),                         // an empty part
@@ -96,10 +108,16 @@ TEST(PartRecordTest, DifferenceNamesTheFirstSettingOfAnotherCapture) {
         {[](PartRecord& r) { r.musicStartFrame = 45; }, ""},
         {[](PartRecord& r) { r.version = "0.2.0"; }, "version 0.2.0, not 0.1.0"},
         {[](PartRecord& r) { r.width = 640; }, "width 640, not 320"},
-        {[](PartRecord& r) { r.rate = FrameRate{60000, 1001}; }, "fps 60000/1001, not 30/1"},
+        {[](PartRecord& r) {
+             r.rate = FrameRate{60000, 1001};
+         },
+         "fps 60000/1001, not 30/1"},
         {[](PartRecord& r) { r.codec = "hevc"; }, "codec hevc, not h264"},
         {[](PartRecord& r) { r.crf = 18; }, "crf 18, not 0"},
         {[](PartRecord& r) { r.shutter = 0.25; }, "shutter 0.25, not 0.5"},
+        {[](PartRecord& r) { r.textureFilter = TextureFilter::Trilinear; },
+         "filter trilinear, not bilinear"},
+        {[](PartRecord& r) { r.msaa = 4; }, "msaa 4, not 0"},
         {[](PartRecord& r) { r.toMs = 3000; }, "to 3000, not 2000"},
         {[](PartRecord& r) { r.partCount = 4; }, "parts 4, not 3"},
     };
