@@ -1,6 +1,6 @@
-// Texture loading: decode with DevIL, flip to bottom-up rows, upload, linear filtering, default
-// (repeat) wrapping, which scrolling pictures rely on. The decoded pixels live only until the
-// upload has copied them.
+// Texture loading: decode with DevIL, flip to bottom-up rows, upload, the run's filter (linear by
+// default, texture_filter.h), default (repeat) wrapping, which scrolling pictures rely on. The
+// decoded pixels live only until the upload has copied them.
 #include "assets/texture.h"
 
 #include <GL/glu.h>
@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets/image_buffer.h"
+#include "assets/texture_filter.h"
 #include "assets/warning.h"
 
 namespace {
@@ -44,12 +45,14 @@ bool KeepsItsSize(int width, int height) {
 // picture keeps its size: the GL_LINEAR minification filter never samples any other level (and
 // with a filter that uses no mipmaps, level 0 alone makes the texture complete), so a mipmap
 // chain would only cost a third more memory and the time to build it. Other pictures go through
-// gluBuild2DMipmaps as they always have, so that they are rescaled exactly as before.
-void Upload(GLuint name, int width, int height, int bytesPerPixel, const std::uint8_t* bytes) {
+// gluBuild2DMipmaps as they always have, so that they are rescaled exactly as before. A mipmapped
+// filter samples the whole chain, so then every picture gets one (level 0 is the same either way).
+void Upload(GLuint name, int width, int height, int bytesPerPixel, const std::uint8_t* bytes,
+            bool mipmaps) {
     glBindTexture(GL_TEXTURE_2D, name);
     glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (KeepsItsSize(width, height)) {
+    if (!mipmaps && KeepsItsSize(width, height)) {
         glTexImage2D(GL_TEXTURE_2D, 0, bytesPerPixel, width, height, 0, SourceFormat(bytesPerPixel),
                      GL_UNSIGNED_BYTE, bytes);
     } else {
@@ -57,6 +60,24 @@ void Upload(GLuint name, int width, int height, int bytesPerPixel, const std::ui
                           GL_UNSIGNED_BYTE, bytes);
     }
     glPopClientAttrib();
+}
+
+// Anisotropic filtering at the most the driver offers, capped where the cost stops buying
+// sharpness on the show's floors (16 samples).
+void SetAnisotropy() {
+    GLfloat largest = 1.0f;
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &largest);
+    glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                    largest < 16.0f ? largest : 16.0f);
+}
+
+// The minification filter of the run (texture_filter.h) for the texture just uploaded.
+void SetFilter(TextureFilter filter) {
+    const bool mipmapped = filter != TextureFilter::Bilinear;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    if (filter == TextureFilter::Anisotropic) SetAnisotropy();
 }
 
 }  // namespace
@@ -98,9 +119,10 @@ void Texture::Load(DecodedPicture picture) {
     bytesPerPixel = picture.bytesPerPixel;
     FlipRows(picture.bytes.data(), static_cast<std::uint16_t>(width * bytesPerPixel),
              static_cast<std::uint16_t>(height));
-    Upload(name, width, height, bytesPerPixel, picture.bytes.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const TextureFilter filter = ActiveTextureFilter();
+    Upload(name, width, height, bytesPerPixel, picture.bytes.data(),
+           filter != TextureFilter::Bilinear);
+    SetFilter(filter);
 }
 
 void Texture::LoadFallback() {
@@ -118,7 +140,7 @@ void Texture::LoadFallback() {
     }
     width = height = kSize;
     bytesPerPixel = 3;
-    Upload(name, kSize, kSize, 3, checker.data());
+    Upload(name, kSize, kSize, 3, checker.data(), false);
     // Nearest filtering keeps the checker sharp, so a missing picture is easy to spot.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

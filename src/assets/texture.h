@@ -1,6 +1,7 @@
 // An OpenGL 2D texture made from one picture file (JPEG or PNG) through DevIL. A picture whose
 // sides are powers of two is uploaded as it is, as the one level the linear filters sample; any
-// other is rescaled to powers of two with a chain of mipmaps by GLU.
+// other is rescaled to powers of two with a chain of mipmaps by GLU. Under a mipmapped
+// --filter (texture_filter.h) every picture gets the chain, and the filter samples it.
 // Lifecycle: constructed empty (name 0), Load once with a current GL context, Bind every frame,
 // Release (or destruction) deletes the GL name. Owns its GL name, so it is not copyable.
 // Rows are uploaded bottom row first: texture coordinate t = 1 is the top edge of the picture.

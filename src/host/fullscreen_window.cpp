@@ -76,7 +76,9 @@ bool OpenFullscreenWindow(const char* title, int width, int height, int bitsPerP
     const platform::WindowFrame frame = settings.kind == WindowKind::Windowed
                                             ? platform::WindowFrame::Resizable
                                             : platform::WindowFrame::None;
-    if (!platform::CreateGLWindow(title, width, height, frame, settings.display)) {
+    // An off-screen run draws into its own target, which takes the samples instead.
+    const int samples = settings.kind == WindowKind::Offscreen ? 0 : settings.samples;
+    if (!platform::CreateGLWindow(title, width, height, frame, settings.display, samples)) {
         return FailAfterTeardown("Window Creation Error.");
     }
     if (settings.kind == WindowKind::Fullscreen) {

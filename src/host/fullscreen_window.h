@@ -21,6 +21,7 @@ enum class WindowKind {
 struct WindowSettings {
     WindowKind kind = WindowKind::Fullscreen;
     int display = 0;  // the monitor it opens on (platform::ListMonitors' index)
+    int samples = 0;  // --msaa: samples per pixel of a visible window's buffers (0: one)
 };
 
 inline constexpr int kEscapeKey = 27;

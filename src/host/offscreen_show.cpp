@@ -18,6 +18,7 @@
 #include "demo/update_state.h"
 #include "host/fullscreen_window.h"
 #include "host/loading_screen.h"
+#include "host/picture_options.h"
 #include "host/supersample.h"
 #include "platform/platform.h"
 
@@ -260,7 +261,7 @@ void PrintOffscreenStats(const OffscreenSettings& settings, const RenderStats& s
 int PlayIntoTarget(const OffscreenSettings& settings, const FrameFilter& wanted,
                    const FrameConsumer& consume, std::int64_t* musicStartFrame) {
     platform::OffscreenTarget target;
-    if (!target.Create(settings.width, settings.height)) {
+    if (!target.Create(settings.width, settings.height, true, settings.msaa)) {
         std::fprintf(stderr, "partyplace: the GL driver offers no off-screen framebuffer\n");
         return 1;
     }
@@ -336,7 +337,8 @@ int RunOffscreenShow(const OffscreenSettings& settings, const FrameFilter& wante
     if (musicStartFrame) *musicStartFrame = -1;
     if (!OpenOffscreenWindow(settings)) return 1;
     const OffscreenSettings drawing = DrawingSettings(settings);
-    if (!DrawingSizeFits(drawing)) {
+    if (!DrawingSizeFits(drawing) || !UsePictureOptions(settings.textureFilter, settings.msaa,
+                                                        platform::MaxOffscreenSamples())) {
         CloseFullscreenWindow();
         return 2;
     }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/texture_filter.h"
 #include "demo/demo_clock.h"
 #include "host/frame_rate.h"
 
@@ -43,6 +44,8 @@ struct OffscreenSettings {
     // closes at the frame's time (StepClockToSubFrame in offscreen_show.cpp).
     int motionBlur = 1;
     double shutter = 0.5;
+    TextureFilter textureFilter = TextureFilter::Bilinear;  // --filter
+    int msaa = 0;  // --msaa: samples per pixel of the off-screen target (0: one)
 };
 
 // Called with the frame index, its show time and its RGB pixels at the run's size (top row first;

@@ -161,6 +161,20 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
                        "(default 0.5): picture j of K is at the frame's time minus "
                        "F*(K-1-j)/K frames")
             ->check(CLI::Range(0.0, 1.0));
+    std::string filterText;
+    app.add_option("--filter", filterText,
+                   "How textures are sampled where they are drawn smaller than they are, in the "
+                   "show, --shot, --capture and --bench: bilinear (default: the largest picture "
+                   "alone, which shimmers on distant surfaces in motion), trilinear (a full chain "
+                   "of mipmaps, steady and softer in the distance) or anisotropic (the chain "
+                   "sampled along the slope of the surface, sharper on floors; refused where GL "
+                   "has no GL_EXT_texture_filter_anisotropic)")
+        ->check(CLI::IsMember({"bilinear", "trilinear", "anisotropic"}));
+    app.add_option("--msaa", options.msaa,
+                   "Multisample anti-aliasing in the show, --shot, --capture and --bench: N "
+                   "samples per pixel (2, 4 or 8) for a window or off-screen target where GL "
+                   "offers that many, refused in one line where it does not (default: off)")
+        ->check(CLI::IsMember({2, 4, 8}));
     // A capture shared by machines: parts, and the join.
     std::string partText;
     app.add_option("--part", partText,
@@ -207,6 +221,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& options) {
         if (!options.mode)
             return BadValue("--mode", modeText, "a mode like 1024x768 or 1024x768x24@60");
     }
+    if (!filterText.empty()) options.textureFilter = *ParseTextureFilter(filterText);
     if (!sizeText.empty() && !ParseSizeOption(sizeText, options.width, options.height)) {
         return BadValue("--size", sizeText, "a size like 1024x768");
     }

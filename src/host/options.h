@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/texture_filter.h"
 #include "demo/show_timeline.h"
 #include "host/capture/output_formats.h"
 #include "host/frame_rate.h"
@@ -38,6 +39,9 @@ struct Options {
     // (OffscreenSettings); 1 is off.
     int supersample = 1;
     int motionBlur = 1;
+    // --filter: how textures are minified, in every run that draws.
+    TextureFilter textureFilter = TextureFilter::Bilinear;
+    int msaa = 0;  // --msaa: samples per pixel of the window or off-screen target (0: one)
     double shutter = 0.5;
     // --part K/N (or auto): the part of the capture this run renders; 0 of 0: all of it.
     int partNumber = 0;

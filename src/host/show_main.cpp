@@ -21,6 +21,7 @@
 #include "host/music_device.h"
 #include "host/music_sync.h"
 #include "host/offscreen_show.h"
+#include "host/picture_options.h"
 #include "host/render_bench.h"
 #include "host/show_player.h"
 #include "host/split_module_path.h"
@@ -91,6 +92,8 @@ OffscreenSettings OffscreenFrames(const Options& options, int defaultWidth, int 
     frames.supersample = options.supersample;
     frames.motionBlur = options.motionBlur;
     frames.shutter = options.shutter;
+    frames.textureFilter = options.textureFilter;
+    frames.msaa = options.msaa;
     return frames;
 }
 
@@ -302,12 +305,18 @@ int ShowMain(const Options& options) {
         WindowSettings settings;
         settings.kind = options.windowed ? WindowKind::Windowed : WindowKind::Fullscreen;
         settings.display = Host.DisplayMonitor;
+        settings.samples = options.msaa;
         if (!OpenFullscreenWindow("OpenGL", Demo.DisplayMode.width, Demo.DisplayMode.height,
                                   Demo.DisplayMode.bitsPerPixel, Demo.DisplayMode.refreshRate,
                                   settings)) {
             // Its box has told the user; a show that could not be shown is a failure.
             device.Close();
             return 1;
+        }
+        if (!UsePictureOptions(options.textureFilter, options.msaa, platform::WindowSamples())) {
+            device.Close();
+            CloseFullscreenWindow();
+            return 2;
         }
         BeginLoadingScreen();
         LoadContentShowingProgress();

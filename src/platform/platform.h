@@ -128,8 +128,16 @@ enum class WindowFrame {
 };
 // Creates the (not yet visible) window, centred on the monitor display, with a double-buffered
 // GL 1.x compatibility pixel format: RGB, no alpha, 16-bit depth. width and height are in the
-// desktop's units; on a scaled output the window asks for the output's real pixels.
-bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display = 0);
+// desktop's units; on a scaled output the window asks for the output's real pixels. samples > 1
+// asks for a multisampled pixel format; where the display has none the window is made without
+// (WindowSamples says what it got).
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display = 0,
+                    int samples = 0);
+// Samples per pixel of the current context's window: 0 when it is not multisampled.
+int WindowSamples();
+// The most samples an OffscreenTarget can have (GL_EXT_framebuffer_multisample and
+// GL_EXT_framebuffer_blit); 0 when it cannot be multisampled. Needs a current context.
+int MaxOffscreenSamples();
 // The size GL draws on, in pixels: the window's, which may differ from the size asked for (a
 // resized window; a fullscreen window where the display did not switch to its mode; a scaled
 // output, which gives more pixels than the window's size). 0x0 without a window.
@@ -177,8 +185,10 @@ class OffscreenTarget {
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
-    // pixelBuffers false keeps every read synchronous (the tests compare both ways).
-    bool Create(int width, int height, bool pixelBuffers = true);
+    // pixelBuffers false keeps every read synchronous (the tests compare both ways). samples > 1
+    // (at most MaxOffscreenSamples()) draws into multisampled buffers, resolved into a plain one
+    // by a blit before each read.
+    bool Create(int width, int height, bool pixelBuffers = true, int samples = 0);
     // Reads the whole target as RGB rows, top row first.
     void ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const;
 
@@ -196,9 +206,14 @@ class OffscreenTarget {
     bool UsesPixelBuffers() const { return pixelBuffers_[0] != 0; }
 
   private:
-    unsigned framebuffer_ = 0;
+    // Binds the plain framebuffer the reads take, holding the multisampled one resolved.
+    void Resolve() const;
+
+    unsigned framebuffer_ = 0;  // drawn into
     unsigned colour_ = 0;
     unsigned depth_ = 0;
+    unsigned resolveFramebuffer_ = 0;  // multisampled only: read from
+    unsigned resolveColour_ = 0;
     int width_ = 0;
     int height_ = 0;
     unsigned pixelBuffers_[kReadsInFlight] = {};

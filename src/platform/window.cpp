@@ -116,7 +116,8 @@ std::string VideoDriverName() {
     return name ? name : "";
 }
 
-bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display) {
+bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame, int display,
+                    int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -133,8 +134,25 @@ bool CreateGLWindow(const char* title, int width, int height, WindowFrame frame,
     flags |= frame == WindowFrame::Resizable ? SDL_WINDOW_RESIZABLE : SDL_WINDOW_BORDERLESS;
     // Centred on its monitor; a fullscreen window takes the monitor it lies on.
     const int position = static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    if (samples > 1) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+        window = SDL_CreateWindow(title, position, position, width, height, flags);
+        if (window) return true;
+        // No such pixel format: the caller refuses the window once it sees WindowSamples.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    }
     window = SDL_CreateWindow(title, position, position, width, height, flags);
     return window != nullptr;
+}
+
+int WindowSamples() {
+    int buffers = 0;
+    int samples = 0;
+    if (SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) != 0 || buffers == 0) return 0;
+    SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples);
+    return samples;
 }
 
 void GetDrawableSize(int& width, int& height) {
@@ -313,6 +331,29 @@ struct FramebufferCalls {
 
 FramebufferCalls fbo;
 
+// Multisampled renderbuffers and the blit that resolves them.
+struct MultisampleCalls {
+    PFNGLRENDERBUFFERSTORAGEMULTISAMPLEEXTPROC renderbufferStorageMultisample = nullptr;
+    PFNGLBLITFRAMEBUFFEREXTPROC blitFramebuffer = nullptr;
+
+    bool Load() {
+        if (blitFramebuffer) return true;
+        if (!fbo.Load() || !SDL_GL_ExtensionSupported("GL_EXT_framebuffer_multisample") ||
+            !SDL_GL_ExtensionSupported("GL_EXT_framebuffer_blit")) {
+            return false;
+        }
+        renderbufferStorageMultisample =
+            reinterpret_cast<PFNGLRENDERBUFFERSTORAGEMULTISAMPLEEXTPROC>(
+                SDL_GL_GetProcAddress("glRenderbufferStorageMultisampleEXT"));
+        blitFramebuffer = reinterpret_cast<PFNGLBLITFRAMEBUFFEREXTPROC>(
+            SDL_GL_GetProcAddress("glBlitFramebufferEXT"));
+        if (!renderbufferStorageMultisample) blitFramebuffer = nullptr;
+        return blitFramebuffer != nullptr;
+    }
+};
+
+MultisampleCalls multisample;
+
 // Buffer objects (GL 1.5, or GL_ARB_vertex_buffer_object) used as pixel pack buffers.
 struct PixelBufferCalls {
     PFNGLGENBUFFERSARBPROC genBuffers = nullptr;
@@ -363,24 +404,51 @@ void CopyRowsFlipped(const std::uint8_t* bottomUp, std::size_t rowBytes, int hei
 
 }  // namespace
 
-bool OffscreenTarget::Create(int width, int height, bool pixelBuffers) {
+int MaxOffscreenSamples() {
+    if (!context || !multisample.Load()) return 0;
+    GLint samples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES_EXT, &samples);
+    return samples > 1 ? samples : 0;
+}
+
+namespace {
+
+// A renderbuffer of the format attached to the bound framebuffer; multisampled when samples > 1.
+unsigned AttachRenderbuffer(GLenum format, GLenum attachment, int width, int height, int samples) {
+    unsigned name = 0;
+    fbo.genRenderbuffers(1, &name);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, name);
+    if (samples > 1) {
+        multisample.renderbufferStorageMultisample(GL_RENDERBUFFER_EXT, samples, format, width,
+                                                   height);
+    } else {
+        fbo.renderbufferStorage(GL_RENDERBUFFER_EXT, format, width, height);
+    }
+    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, attachment, GL_RENDERBUFFER_EXT, name);
+    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
+    return name;
+}
+
+}  // namespace
+
+bool OffscreenTarget::Create(int width, int height, bool pixelBuffers, int samples) {
     if (!context || !fbo.Load()) return false;
+    if (samples > 1 && samples > MaxOffscreenSamples()) return false;
     width_ = width;
     height_ = height;
+    if (samples > 1) {
+        fbo.genFramebuffers(1, &resolveFramebuffer_);
+        fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, resolveFramebuffer_);
+        resolveColour_ = AttachRenderbuffer(GL_RGB8, GL_COLOR_ATTACHMENT0_EXT, width, height, 0);
+        if (fbo.checkFramebufferStatus(GL_FRAMEBUFFER_EXT) != GL_FRAMEBUFFER_COMPLETE_EXT)
+            return false;
+    }
     fbo.genFramebuffers(1, &framebuffer_);
     fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, framebuffer_);
     // RGB without alpha, so that GL_DST_ALPHA reads as 1 exactly as on the window.
-    fbo.genRenderbuffers(1, &colour_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, colour_);
-    fbo.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_RGB8, width, height);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_COLOR_ATTACHMENT0_EXT, GL_RENDERBUFFER_EXT,
-                                colour_);
-    fbo.genRenderbuffers(1, &depth_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, depth_);
-    fbo.renderbufferStorage(GL_RENDERBUFFER_EXT, GL_DEPTH_COMPONENT16, width, height);
-    fbo.framebufferRenderbuffer(GL_FRAMEBUFFER_EXT, GL_DEPTH_ATTACHMENT_EXT, GL_RENDERBUFFER_EXT,
-                                depth_);
-    fbo.bindRenderbuffer(GL_RENDERBUFFER_EXT, 0);
+    colour_ = AttachRenderbuffer(GL_RGB8, GL_COLOR_ATTACHMENT0_EXT, width, height, samples);
+    depth_ =
+        AttachRenderbuffer(GL_DEPTH_COMPONENT16, GL_DEPTH_ATTACHMENT_EXT, width, height, samples);
     if (pixelBuffers && pbo.Load()) {
         const auto bytes = static_cast<GLsizeiptrARB>(width) * height * 3;
         pbo.genBuffers(kReadsInFlight, pixelBuffers_);
@@ -393,7 +461,19 @@ bool OffscreenTarget::Create(int width, int height, bool pixelBuffers) {
     return fbo.checkFramebufferStatus(GL_FRAMEBUFFER_EXT) == GL_FRAMEBUFFER_COMPLETE_EXT;
 }
 
+void OffscreenTarget::Resolve() const {
+    if (!resolveFramebuffer_) return;
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER_EXT, framebuffer_);
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER_EXT, resolveFramebuffer_);
+    multisample.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                                GL_NEAREST);
+    // Drawing goes on into the samples; reads take the resolved picture.
+    fbo.bindFramebuffer(GL_DRAW_FRAMEBUFFER_EXT, framebuffer_);
+    fbo.bindFramebuffer(GL_READ_FRAMEBUFFER_EXT, resolveFramebuffer_);
+}
+
 void OffscreenTarget::ReadPixels(std::vector<std::uint8_t>& rgbTopDown) const {
+    Resolve();
     const std::size_t rowBytes = static_cast<std::size_t>(width_) * 3;
     std::vector<std::uint8_t> bottomUp(rowBytes * static_cast<std::size_t>(height_));
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -405,6 +485,7 @@ void OffscreenTarget::StartRead() {
     if (pending_ >= kReadsInFlight) return;
     const int slot = (oldest_ + pending_) % kReadsInFlight;
     ++pending_;
+    Resolve();
     if (!UsesPixelBuffers()) {
         ReadPixels(readSlots_[slot]);
         return;
@@ -440,12 +521,16 @@ bool OffscreenTarget::FinishRead(std::vector<std::uint8_t>& rgbTopDown) {
 }
 
 OffscreenTarget::~OffscreenTarget() {
-    if (!framebuffer_ || !context) return;
+    if ((!framebuffer_ && !resolveFramebuffer_) || !context) return;
     if (UsesPixelBuffers()) pbo.deleteBuffers(kReadsInFlight, pixelBuffers_);
     fbo.bindFramebuffer(GL_FRAMEBUFFER_EXT, 0);
     fbo.deleteRenderbuffers(1, &depth_);
     fbo.deleteRenderbuffers(1, &colour_);
     fbo.deleteFramebuffers(1, &framebuffer_);
+    if (resolveFramebuffer_) {
+        fbo.deleteRenderbuffers(1, &resolveColour_);
+        fbo.deleteFramebuffers(1, &resolveFramebuffer_);
+    }
 }
 
 }  // namespace platform

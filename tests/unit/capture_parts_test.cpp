@@ -58,6 +58,17 @@ TEST(PartRecordTest, TextReadsBackAsTheSameRecord) {
     EXPECT_EQ(back->codec, "h264");
 }
 
+TEST(PartRecordTest, PictureOptionsReadBackAndGoBackIntoTheSettings) {
+    PartRecord record = Part(1);
+    record.textureFilter = TextureFilter::Anisotropic;
+    record.msaa = 8;
+    const std::optional<PartRecord> back = ParsePartRecord(PartRecordText(record));
+    ASSERT_TRUE(back) << PartRecordText(record);
+    const CaptureSettings settings = SettingsOf(*back);
+    EXPECT_EQ(settings.frames.textureFilter, TextureFilter::Anisotropic);
+    EXPECT_EQ(settings.frames.msaa, 8);
+}
+
 TEST(PartRecordTest, TextThatIsNotARecordIsRefused) {
     const std::string good = PartRecordText(Part(1));
     const auto replaced = [&](const std::string& from, const std::string& to) {
@@ -73,6 +84,7 @@ TEST(PartRecordTest, TextThatIsNotARecordIsRefused) {
         good + " extra=1",                                         // a field too many
         replaced("fps=30", "fps=thirty"),                          // not a number
         replaced("fps=30", "fps=0"),                               // no rate
+        replaced("filter=bilinear", "filter=cubic"),               // no such filter
         replaced("part=1", "part=4"),                              // beyond the count
         replaced("part=1", "part=0"),                              // counted from 1
         replaced("frames=20", "frames=0"),                         // an empty part
@@ -104,6 +116,9 @@ TEST(PartRecordTest, DifferenceNamesTheFirstSettingOfAnotherCapture) {
         {[](PartRecord& r) { r.codec = "hevc"; }, "codec hevc, not h264"},
         {[](PartRecord& r) { r.crf = 18; }, "crf 18, not 0"},
         {[](PartRecord& r) { r.shutter = 0.25; }, "shutter 0.25, not 0.5"},
+        {[](PartRecord& r) { r.textureFilter = TextureFilter::Trilinear; },
+         "filter trilinear, not bilinear"},
+        {[](PartRecord& r) { r.msaa = 4; }, "msaa 4, not 0"},
         {[](PartRecord& r) { r.toMs = 3000; }, "to 3000, not 2000"},
         {[](PartRecord& r) { r.partCount = 4; }, "parts 4, not 3"},
     };

@@ -85,6 +85,9 @@ class PartRun {
         // Each part draws its frames' pictures as the whole capture would.
         if (f.supersample > 1)
             command.insert(command.end(), {"--supersample", std::to_string(f.supersample)});
+        if (f.textureFilter != TextureFilter::Bilinear)
+            command.insert(command.end(), {"--filter", TextureFilterName(f.textureFilter)});
+        if (f.msaa > 1) command.insert(command.end(), {"--msaa", std::to_string(f.msaa)});
         if (f.motionBlur > 1) {
             char shutter[32];
             std::snprintf(shutter, sizeof shutter, "%.17g", f.shutter);

@@ -73,6 +73,17 @@ Field Row(const char* key, bool shared, double PartRecord::*member) {
             }};
 }
 
+// A filter by its --filter name.
+Field Row(const char* key, bool shared, TextureFilter PartRecord::*member) {
+    return {key, shared, [member](const PartRecord& r) { return TextureFilterName(r.*member); },
+            [member](PartRecord& r, const std::string& text) {
+                const std::optional<TextureFilter> filter = ParseTextureFilter(text);
+                if (!filter) return false;
+                r.*member = *filter;
+                return true;
+            }};
+}
+
 // A rate as --fps reads it: "60" or "60000/1001".
 Field Row(const char* key, bool shared, FrameRate PartRecord::*member) {
     return {key, shared, [member](const PartRecord& r) { return (r.*member).FfmpegText(); },
@@ -98,6 +109,8 @@ const std::vector<Field>& Fields() {
         Row("supersample", true, &PartRecord::supersample),
         Row("blur", true, &PartRecord::motionBlur),
         Row("shutter", true, &PartRecord::shutter),
+        Row("filter", true, &PartRecord::textureFilter),
+        Row("msaa", true, &PartRecord::msaa),
         Row("from", true, &PartRecord::fromMs),
         Row("to", true, &PartRecord::toMs),
         Row("parts", true, &PartRecord::partCount),
@@ -162,6 +175,8 @@ PartRecord RecordPart(const CaptureSettings& settings, int number, int count,
     record.supersample = settings.frames.supersample;
     record.motionBlur = settings.frames.motionBlur;
     record.shutter = settings.frames.shutter;
+    record.textureFilter = settings.frames.textureFilter;
+    record.msaa = settings.frames.msaa;
     record.fromMs = settings.fromMs;
     record.toMs = settings.toMs;
     record.partCount = count;
@@ -180,6 +195,8 @@ CaptureSettings SettingsOf(const PartRecord& record) {
     settings.frames.supersample = record.supersample;
     settings.frames.motionBlur = record.motionBlur;
     settings.frames.shutter = record.shutter;
+    settings.frames.textureFilter = record.textureFilter;
+    settings.frames.msaa = record.msaa;
     settings.fromMs = record.fromMs;
     settings.toMs = record.toMs;
     return settings;

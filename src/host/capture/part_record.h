@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "assets/texture_filter.h"
 #include "host/capture/capture_plan.h"
 #include "host/capture/capture_settings.h"
 #include "host/frame_rate.h"
@@ -25,6 +26,8 @@ struct PartRecord {
     int supersample = 1;  // --supersample, --motion-blur and --shutter: the pictures of a frame
     int motionBlur = 1;
     double shutter = 0.5;
+    TextureFilter textureFilter = TextureFilter::Bilinear;  // --filter and --msaa
+    int msaa = 0;
     std::int64_t fromMs = 0;
     std::int64_t toMs = 0;
     int partCount = 0;  // N
