@@ -71,6 +71,10 @@ struct DemoState {
 
 extern DemoState Demo;
 
+// The whole surface's size, which the full-surface 2D passes cover.
+inline float SurfaceWidth() { return static_cast<float>(Demo.Surface.width); }
+inline float SurfaceHeight() { return static_cast<float>(Demo.Surface.height); }
+
 void ResetDemoState();
 
 // Makes the surface the display mode's size, and derives Demo.ScreenScale and the title

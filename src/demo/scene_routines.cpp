@@ -17,10 +17,6 @@ constexpr float kWorldScale = 0.01f;
 // A scrolling window shows 0.12 of the picture: t from 0.88 to 1 at the start.
 constexpr float kScrollWindowBottom = 0.88f;
 
-// The whole surface's size, which the full-surface 2D routines cover.
-float SurfaceWidth() { return static_cast<float>(Demo.Surface.width); }
-float SurfaceHeight() { return static_cast<float>(Demo.Surface.height); }
-
 // The big screen of the show's table, in the hall's own units.
 void BigScreenQuad(float topT, float bottomT) {
     const BigScreenRect& screen = kBigScreen;

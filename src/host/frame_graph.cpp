@@ -26,8 +26,8 @@ float FrameGraph::RoutineMedianMs() const {
 
 void FrameGraph::Draw() const {
     if (!shown_) return;
-    const float width = static_cast<float>(Demo.Surface.width);
-    const float height = static_cast<float>(Demo.Surface.height);
+    const float width = SurfaceWidth();
+    const float height = SurfaceHeight();
     const float left = 0.02f * width;
     const float top = 0.03f * height;
     const float graphWidth = 0.3f * width;

@@ -8,8 +8,8 @@
 #include "demo/show_timeline.h"
 
 void DrawTimeLine(const FrameState& frame) {
-    const float width = static_cast<float>(Demo.Surface.width);
-    const float height = static_cast<float>(Demo.Surface.height);
+    const float width = SurfaceWidth();
+    const float height = SurfaceHeight();
     // SetViewport2D maps the whole height onto the band: a strip above the band's lower edge.
     const float top = 0.90f * height;
     const float bottom = 0.95f * height;

@@ -44,13 +44,13 @@ int WatchAudioEvents(void*, SDL_Event* event) {
 bool PulseAudioCanPlay() {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
     if (driver && *driver && std::strcmp(driver, "pulseaudio") != 0) return true;
-    struct SampleSpec {
+    struct SampleFormat {
         int format;  // pa_sample_format_t
         std::uint32_t rate;
         std::uint8_t channels;
     };
     using NewStream = void* (*)(const char*, const char*, int, const char*, const char*,
-                                const SampleSpec*, const void*, const void*, int*);
+                                const SampleFormat*, const void*, const void*, int*);
     using FreeStream = void (*)(void*);
     constexpr int kPlayback = 1;           // PA_STREAM_PLAYBACK
     constexpr int kS16Le = 3;              // PA_SAMPLE_S16LE
@@ -61,10 +61,10 @@ bool PulseAudioCanPlay() {
     const auto freeStream = reinterpret_cast<FreeStream>(dlsym(library, "pa_simple_free"));
     bool canPlay = true;
     if (newStream && freeStream) {
-        const SampleSpec spec{kS16Le, 44100, 2};
+        const SampleFormat format{kS16Le, 44100, 2};
         int error = 0;
-        void* stream = newStream(nullptr, "partyplace", kPlayback, nullptr, "probe", &spec, nullptr,
-                                 nullptr, &error);
+        void* stream = newStream(nullptr, "partyplace", kPlayback, nullptr, "probe", &format,
+                                 nullptr, nullptr, &error);
         if (stream) freeStream(stream);
         canPlay = stream != nullptr || error == kConnectionRefused;
     }

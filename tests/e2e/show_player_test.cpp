@@ -17,20 +17,12 @@
 #include "support/private_display.h"
 #include "support/stepped_tone.h"
 #include "x11_grab.h"
+#include "routine_frames.h"
 #include "x11_keys.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Frames drawn in a routine, from the --stats table; -1 when the table is missing.
-int RoutineFrames(const std::string& output, int routine) {
-    std::smatch match;
-    const std::regex row("stats:\\s+" + std::to_string(routine) + "\\s+" +
-                         std::to_string(SceneStartTimes[routine]) + "\\s+(\\d+)\\s");
-    if (!std::regex_search(output, match, row)) return -1;
-    return std::stoi(match[1]);
-}
 
 // Pixels of the two pictures (RGB, same size) that differ by more than tolerance in a channel.
 int DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b,

@@ -25,6 +25,7 @@
 #include "support/tiny_show.h"
 #include "x11_close.h"
 #include "x11_grab.h"
+#include "routine_frames.h"
 #include "x11_keys.h"
 #include "x11_properties.h"
 
@@ -57,15 +58,6 @@ fs::path ForgeDataFolder() {
 
 std::vector<std::string> DiskAudio(const fs::path& folder) {
     return {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + (folder / "audio.raw").string()};
-}
-
-// Frames drawn in a routine, from the --stats table; -1 when the table is missing.
-int RoutineFrames(const std::string& output, int routine) {
-    std::smatch match;
-    const std::regex row("stats:\\s+" + std::to_string(routine) + "\\s+" +
-                         std::to_string(SceneStartTimes[routine]) + "\\s+(\\d+)\\s");
-    if (!std::regex_search(output, match, row)) return -1;
-    return std::stoi(match[1]);
 }
 
 struct Rgb {
