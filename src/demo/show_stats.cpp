@@ -41,8 +41,8 @@ void FrameTimeLog::Print(std::FILE* out, double floorMs, double bandPixels) cons
                      frameMs_[i].size(), medianMs, Percentile(frameMs_[i], 0.99));
         if (againstFloor) std::fprintf(out, "  %12.1f", medianMs / floorMs);
         if (overdraw && !frameMs_[i].empty()) {
-            const double perFrame = static_cast<double>(fragments_[i]) /
-                                    static_cast<double>(frameMs_[i].size());
+            const double perFrame =
+                static_cast<double>(fragments_[i]) / static_cast<double>(frameMs_[i].size());
             std::fprintf(out, "  %12.2f", perFrame / bandPixels);
         }
         std::fprintf(out, "\n");
@@ -101,6 +101,12 @@ void PrintMusicStart(std::FILE* out, const MusicStartTime& start) {
         std::fprintf(out, "stats: music: none (no sound device or no music file)\n");
     } else if (!start.started) {
         std::fprintf(out, "stats: music: not started\n");
+    } else if (start.bySeek) {
+        std::fprintf(out,
+                     "stats: music started by a seek %.1f ms after the sound device opened, %.3f s "
+                     "into the music, on the frame at show time %.1f ms\n",
+                     start.afterDeviceOpenMs, start.musicSeconds,
+                     static_cast<double>(start.showMs));
     } else {
         std::fprintf(out,
                      "stats: music started %.1f ms after the sound device opened, on the frame at "

@@ -72,6 +72,9 @@ struct MusicStartTime {
     double afterDeviceOpenMs = 0.0;
     float showMs = 0.0f;               // the show time of the frame that started it
     float previousFrameShowMs = 0.0f;  // and of the frame before (0 for the first frame)
+    // Started by a seek or --from past its start: at this position, with no frame before.
+    bool bySeek = false;
+    double musicSeconds = 0.0;
 };
 void PrintMusicStart(std::FILE* out, const MusicStartTime& start);
 

@@ -26,9 +26,12 @@ void MusicSync::Start(float showMs) {
 std::optional<double> MusicSync::Observe(float showMs, float stepMs, double positionSeconds) {
     if (!started_ || positionSeconds < 0.0) return std::nullopt;
     const double expectedMs = static_cast<double>(showMs) - startShowMs_;
-    window_.push_back({positionSeconds * 1000.0 - expectedMs, stepMs});
-    if (window_.size() < kWindowReadings) return std::nullopt;
-    if (window_.size() > kWindowReadings) window_.erase(window_.begin());
+    window_.push_back({showMs, positionSeconds * 1000.0 - expectedMs, stepMs});
+    const auto spanFrom = [&](std::size_t first) {
+        return static_cast<double>(window_.back().showMs - window_[first].showMs);
+    };
+    while (window_.size() > kWindowReadings && spanFrom(1) >= kWindowSpanMs) window_.pop_front();
+    if (window_.size() < kWindowReadings || spanFrom(0) < kWindowSpanMs) return std::nullopt;
 
     std::vector<double> leads;
     std::vector<float> steps;

@@ -9,17 +9,23 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <optional>
 #include <vector>
 
 class MusicSync {
   public:
-    // Readings taken together: the decoder's position advances in steps of one device buffer
-    // (1024 frames, about 23 ms), so one reading alone is that coarse.
+    // The decoder's position advances in steps of one device buffer (1024 frames, about 23 ms),
+    // so one reading alone is that coarse.
+    static constexpr double kDeviceBufferMs = 1024.0 * 1000.0 / 44000.0;
+    // Readings taken together: at least this many, over at least eight device buffers of show
+    // time. Fast frames (hundreds a second) read many times within one buffer, and right after
+    // the start before the device has taken its first buffers at all.
     static constexpr std::size_t kWindowReadings = 8;
+    static constexpr double kWindowSpanMs = 8.0 * kDeviceBufferMs;
     // The smallest drift acted on: a frame's worth at 60 Hz, but never less than the position's
     // own step of one device buffer, which a single step would otherwise trip.
-    static constexpr double kMinDriftMs = 1024.0 * 1000.0 / 44000.0;
+    static constexpr double kMinDriftMs = kDeviceBufferMs;
 
     // The music was started on the frame at this show time.
     void Start(float showMs);
@@ -38,6 +44,7 @@ class MusicSync {
 
   private:
     struct Reading {
+        float showMs;
         double leadMs;  // the position minus where the show says it should be
         float stepMs;
     };
@@ -47,7 +54,7 @@ class MusicSync {
     // How far the decoder runs ahead of the show when both are in step (its buffered output),
     // taken from the first full window after the start.
     std::optional<double> baselineLeadMs_;
-    std::vector<Reading> window_;
+    std::deque<Reading> window_;
     int realignments_ = 0;
     double largestDriftMs_ = 0.0;
 };

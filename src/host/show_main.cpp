@@ -107,14 +107,24 @@ class LoopStats {
         musicStart_.playable = musicPlayable;
     }
 
+    // After a seek or --from, which may have started the music without a frame of its own.
+    void Seeked(const FrameState& frame, const MusicSync& sync) {
+        if (!Demo.MusicStarted || musicStart_.started || !sync.Started()) return;
+        musicStart_.started = true;
+        musicStart_.bySeek = true;
+        musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, platform::ReadTicks());
+        musicStart_.showMs = frame.nowMs;
+        musicStart_.musicSeconds = (frame.nowMs - sync.StartShowMs()) / 1000.0;
+    }
+
     void BeginFrame() {
         frameStart_ = platform::ReadTicks();
         musicWasStarted_ = Demo.MusicStarted;
     }
 
-    // After the frame's update: notes the frame that started the music.
+    // After the frame's update: notes the frame that started the music first.
     void Updated(const FrameState& frame) {
-        if (Demo.MusicStarted && !musicWasStarted_) {
+        if (Demo.MusicStarted && !musicWasStarted_ && !musicStart_.started) {
             musicStart_.started = true;
             musicStart_.afterDeviceOpenMs = TicksToMs(deviceOpenTicks_, frameStart_);
             musicStart_.showMs = frame.nowMs;
@@ -225,14 +235,20 @@ void RunMainLoop(MusicDevice& device, MusicSync& sync, LoopStats* stats, ShowPla
                                    : platform::PollEvent(event);
         if (got) {
             if (event.kind == platform::EventKind::KeyDown &&
-                player.HandleKey(event.key, sync, shown)) {
-                // The replay of a seek is not a frame's time.
-                if (stats) stats->EndUndrawnFrame();
+                player.HandleKey(event.key, event.repeat, shown)) {
                 continue;
             }
             MainWindowProc(event);
             if (Host.QuitPosted) return;
             continue;
+        }
+        if (player.SeekPending()) {
+            shown = player.FinishSeek(sync);
+            if (stats) {
+                stats->Seeked(shown, sync);
+                // The replay of a seek is not a frame's time.
+                stats->EndUndrawnFrame();
+            }
         }
         if (minimised) {
             if (paused) continue;
@@ -325,7 +341,10 @@ int ShowMain(const Options& options) {
         MusicSync sync;
         ShowPlayer player;
         FrameState shown;
-        if (options.fromMs > 0) shown = player.SeekTo(options.fromMs, sync);
+        if (options.fromMs > 0) {
+            shown = player.SeekTo(options.fromMs, sync);
+            stats.Seeked(shown, sync);
+        }
         RunMainLoop(device, sync, options.stats ? &stats : nullptr, player, shown);
         if (options.stats) {
             std::printf("stats: start to first frame %.0f ms\n",

@@ -22,6 +22,20 @@ constexpr float kRoutineRestartMs = 2'000.0f;
 
 double MsSince(std::uint64_t ticks) { return TicksToMs(ticks, platform::ReadTicks()); }
 
+// Where Page Down (direction 1) or Page Up (-1) goes from show time nowMs.
+std::int64_t RoutineTargetMs(float nowMs, int direction) {
+    const int current = FindSceneRoutine(nowMs);
+    int routine = std::max(current, 0);
+    if (direction > 0) {
+        if (current + 1 >= kSceneRoutineCount) return kShowEndMs;
+        routine = current + 1;
+    } else if (nowMs - SceneStartTimes[routine] < kRoutineRestartMs && routine > 0) {
+        --routine;
+    }
+    // A routine runs from the first frame after its start (FindSceneRoutine).
+    return SceneStartTimes[routine] + 1;
+}
+
 }  // namespace
 
 ShowPlayer::ShowPlayer() : start_(SaveShowUpdateState()) {}
@@ -32,46 +46,46 @@ bool ShowPlayer::TimeLineVisible() const { return platform::ReadTicks() < timeLi
 
 bool ShowPlayer::NeedsDraw() const { return drawPending_ || TimeLineVisible() != timeLineDrawn_; }
 
-std::int64_t ShowPlayer::RoutineTargetMs(const FrameState& shown, int direction) const {
-    int routine = std::max(shown.routine, 0);
-    if (direction > 0) {
-        if (shown.routine + 1 >= kSceneRoutineCount) return kShowEndMs;
-        routine = shown.routine + 1;
-    } else if (shown.sceneMs < kRoutineRestartMs && routine > 0) {
-        --routine;
+void ShowPlayer::TogglePause() {
+    if (!Paused()) {
+        Demo.ShowClock.Pause();
+        platform::PauseMusic(Demo.MusicStream);
+        return;
     }
-    // A routine runs from the first frame after its start (FindSceneRoutine).
-    return SceneStartTimes[routine] + 1;
+    Demo.ShowClock.Resume();
+    platform::ResumeMusic(Demo.MusicStream);
+    if (resumeMusicSeconds_ >= 0.0) {
+        // A seek while paused stopped the music. Started while the mixer is paused, it begins
+        // tens of ms away from its place on the resume; started after, exactly there.
+        platform::PlayMusicFrom(Demo.MusicStream, resumeMusicSeconds_);
+        resumeMusicSeconds_ = -1.0;
+    }
 }
 
-bool ShowPlayer::HandleKey(int key, MusicSync& sync, FrameState& shown) {
+bool ShowPlayer::HandleKey(int key, bool repeat, const FrameState& shown) {
     if (key == platform::kPlayerKeyF3) {
-        graph_.Toggle();
+        if (!repeat) graph_.Toggle();
         drawPending_ = true;
         return true;
     }
+    // Keys that follow a pending seek lead on from its target.
+    const float fromMs = SeekPending() ? static_cast<float>(pendingTargetMs_) : shown.nowMs;
     std::int64_t targetMs = -1;
     switch (key) {
         case kSpaceKey:
-            if (Paused()) {
-                Demo.ShowClock.Resume();
-                platform::ResumeMusic(Demo.MusicStream);
-            } else {
-                Demo.ShowClock.Pause();
-                platform::PauseMusic(Demo.MusicStream);
-            }
+            if (!repeat) TogglePause();
             break;
         case platform::kPlayerKeyLeft:
-            targetMs = static_cast<std::int64_t>(shown.nowMs) - kSeekStepMs;
+            targetMs = static_cast<std::int64_t>(fromMs) - kSeekStepMs;
             break;
         case platform::kPlayerKeyRight:
-            targetMs = static_cast<std::int64_t>(shown.nowMs) + kSeekStepMs;
+            targetMs = static_cast<std::int64_t>(fromMs) + kSeekStepMs;
             break;
         case platform::kPlayerKeyPageUp:
-            targetMs = RoutineTargetMs(shown, -1);
+            targetMs = RoutineTargetMs(fromMs, -1);
             break;
         case platform::kPlayerKeyPageDown:
-            targetMs = RoutineTargetMs(shown, 1);
+            targetMs = RoutineTargetMs(fromMs, 1);
             break;
         case platform::kPlayerKeyHome:
             targetMs = 0;
@@ -79,17 +93,24 @@ bool ShowPlayer::HandleKey(int key, MusicSync& sync, FrameState& shown) {
         default:
             return false;
     }
-    keyTicks_ = platform::ReadTicks();
-    lastFrameEndTicks_ = 0;
+    const std::uint64_t now = platform::ReadTicks();
     timeLineUntilTicks_ =
-        keyTicks_ + static_cast<std::uint64_t>(kTimeLineShownMs * platform::kTicksPerSecond / 1000);
+        now + static_cast<std::uint64_t>(kTimeLineShownMs * platform::kTicksPerSecond / 1000);
     drawPending_ = true;
-    if (key != kSpaceKey) {
-        shown = SeekTo(targetMs, sync);
-        seeks_.back().byKey = true;
-        seekAwaitingFrame_ = true;
-    }
+    if (key == kSpaceKey) return true;
+    // The wait counts from the first key of those that make one seek.
+    if (!SeekPending()) keyTicks_ = now;
+    pendingTargetMs_ = std::clamp<std::int64_t>(targetMs, 0, kShowEndMs);
     return true;
+}
+
+FrameState ShowPlayer::FinishSeek(MusicSync& sync) {
+    const FrameState frame = SeekTo(pendingTargetMs_, sync);
+    pendingTargetMs_ = -1;
+    seeks_.back().byKey = true;
+    seekAwaitingFrame_ = true;
+    lastFrameEndTicks_ = 0;
+    return frame;
 }
 
 FrameState ShowPlayer::SeekTo(std::int64_t targetMs, MusicSync& sync) {
@@ -114,11 +135,17 @@ FrameState ShowPlayer::SeekTo(std::int64_t targetMs, MusicSync& sync) {
     Demo.ShowClock.RunOnFromGivenTime();
     if (paused) Demo.ShowClock.Pause();
     sync = MusicSync{};
+    resumeMusicSeconds_ = -1.0;
     if (Demo.MusicStarted && music) {
         // Where a straight run's music is on this frame: it started on the frame musicStartMs.
-        platform::PlayMusicFrom(music, (frame.nowMs - musicStartMs) / 1000.0);
+        const double musicSeconds = (frame.nowMs - musicStartMs) / 1000.0;
+        // Started and paused at once, a device may already have played a piece of it.
+        if (paused) {
+            resumeMusicSeconds_ = musicSeconds;
+        } else {
+            platform::PlayMusicFrom(music, musicSeconds);
+        }
         sync.Start(musicStartMs);
-        if (paused) platform::PauseMusic(music);
     }
     seeks_.push_back({targetMs, frame.nowMs, MsSince(replayStart), false, -1.0});
     drawPending_ = true;

@@ -2,7 +2,8 @@
 // Page Up/Page Down go to the previous/next scene routine, Home to the start; --from starts
 // anywhere; F3 shows the frame-time graph. A seek plays the show's updates from its start to the
 // target without drawing, at the stills' fixed step, so every state is what a straight run has
-// there; the music follows.
+// there; the music follows. Keys that arrive together (a held arrow repeating faster than a
+// replay) make one seek, to where all of them lead, before the next frame.
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,15 @@ class ShowPlayer {
     ShowPlayer();
 
     // Handles a player key (Space and the kPlayerKey* codes); false for the show's own keys.
-    // shown: the frame on the screen, replaced by the target's frame after a seek.
-    bool HandleKey(int key, MusicSync& sync, FrameState& shown);
+    // repeat: the key is held (Space and F3 act once a press; the seek keys go on). A seek key
+    // only notes where to go, from the frame on the screen or the seek still pending.
+    bool HandleKey(int key, bool repeat, const FrameState& shown);
+    bool SeekPending() const { return pendingTargetMs_ >= 0; }
+    // Makes the seek the keys asked for and returns the frame it landed on.
+    FrameState FinishSeek(MusicSync& sync);
     // Puts the show at the first frame of the stills' step at or after targetMs (clamped to the
-    // show), the music at that frame's position (paused while the show is) and returns the frame.
+    // show), the music at that frame's position (from the resume while paused) and returns the
+    // frame.
     FrameState SeekTo(std::int64_t targetMs, MusicSync& sync);
 
     bool Paused() const;
@@ -55,9 +61,12 @@ class ShowPlayer {
     };
 
     bool TimeLineVisible() const;
-    std::int64_t RoutineTargetMs(const FrameState& shown, int direction) const;
+    void TogglePause();
 
     ShowUpdateState start_;
+    std::int64_t pendingTargetMs_ = -1;  // -1: no seek pending
+    // Where the music plays from when a pause ends after a seek; negative: where it paused.
+    double resumeMusicSeconds_ = -1.0;
     std::uint64_t timeLineUntilTicks_ = 0;
     bool timeLineDrawn_ = false;
     bool drawPending_ = false;

@@ -52,6 +52,7 @@ bool Translate(const SDL_Event& sdl, Event& event) {
         case SDL_KEYUP:
             event = Event{sdl.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp};
             event.key = KeyCode(sdl.key.keysym.sym);
+            event.repeat = sdl.key.repeat != 0;
             return true;
         case SDL_MOUSEMOTION:
             event = Event{EventKind::PointerMoved};

@@ -252,6 +252,7 @@ enum PlayerKey : int {
 struct Event {
     EventKind kind = EventKind::CloseRequest;
     int key = 0;
+    bool repeat = false;  // KeyDown: the key's own repeat while it is held
     int x = 0;
     int y = 0;
     int width = 0;

@@ -72,6 +72,18 @@ std::vector<int> SecondsPlayed(const fs::path& audio) {
     return played;
 }
 
+// The show time each seek of a --stats report landed on (--from's first), in order.
+std::vector<double> SeekLandings(const std::string& output) {
+    static const std::regex line(
+        "stats: seek to -?[0-9]+ ms: first frame at show time ([0-9.]+) ms");
+    std::vector<double> landings;
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
+         it != std::sregex_iterator(); ++it) {
+        landings.push_back(std::stod((*it)[1]));
+    }
+    return landings;
+}
+
 std::string Join(const std::vector<int>& values) {
     std::string text;
     for (const int value : values) text += std::to_string(value) + " ";
@@ -115,7 +127,8 @@ TEST(ShowPlayerTest, FromStartsTheRealTimeShowAtThatTime) {
 
 // Paused, a seek shows the frame a still of the target time shows (every state replayed as a
 // straight run has it), with the time line over it for two seconds and nothing of it after; the
-// picture then stands, F3 draws the frame-time graph over it and F3 again takes it away.
+// picture then stands, F3 draws the frame-time graph over it and F3 again takes it away. Keys in a
+// burst go where all of them lead.
 TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     const fs::path folder = MakeTempFolder("seek");
     constexpr int kScatteredPixels = 80;
@@ -154,6 +167,11 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     const WindowPicture withGraph = GrabWindow(window);
     Key(window, "F3");
     const WindowPicture graphOff = GrabWindow(window);
+    // Keys faster than replays (a held arrow repeats so): each leads on from the one before, and
+    // together they make one seek, or a few, not one each.
+    CommandOutput("xdotool key --window " + window +
+                  " --delay 0 Home Right Right Right Right Right Right");
+    Sleep(1'000);
     TapKey(window, "Escape");
     ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
 
@@ -173,24 +191,33 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     EXPECT_NE(show.Output().find("stats: seek to " + std::to_string(targetMs) + " ms"),
               std::string::npos)
         << show.Output();
+    EXPECT_NE(show.Output().find("stats: seek to 60000 ms: first frame at show time 60000.0 ms"),
+              std::string::npos)
+        << show.Output();
+    int stepsOnTheWay = 0;
+    for (const int stepMs : {10'000, 20'000, 30'000, 40'000, 50'000}) {
+        stepsOnTheWay += show.Output().find("stats: seek to " + std::to_string(stepMs) + " ms") !=
+                         std::string::npos;
+    }
+    EXPECT_LT(stepsOnTheWay, 5) << "a seek for every key\n" << show.Output();
     fs::remove_all(folder);
 }
 
-// The music follows --from and a seek: a music whose second k is a tone of its own says which
-// second the device played. --from 12 s into the music starts it at its second 12; Left 10 s
-// later in the music takes it back 10 s.
-TEST(ShowPlayerTest, MusicPlaysFromTheShowTimeOfFromAndOfASeek) {
+// The music follows --from and a seek to within a frame: a music whose second k is a tone of its
+// own says where the device played it from. It starts where --from put the show (25.5 s into the
+// music); Left takes it back 10 s as it plays; a Left while paused moves it to where the frame it
+// landed on is, heard from the resume on.
+TEST(ShowPlayerTest, MusicPlaysFromTheFrameOfFromAndOfASeek) {
     const fs::path folder = MakeTempFolder("seek_music");
     fs::copy_file(PARTYPLACE_BINARY, folder / "partyplace");
     fs::create_directories(folder / "data/msx");
-    ASSERT_TRUE(WriteSteppedTone(folder / "data/msx/msx.mp3", 30));
+    ASSERT_TRUE(WriteSteppedTone(folder / "data/msx/msx.mp3", 40));
     PrivateDisplay display(folder);
     ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: " << display.Log();
     const fs::path audio = folder / "audio.raw";
-    constexpr int kFromMusicSeconds = 12;
     ChildProcess show((folder / "partyplace").string(),
                       {"--windowed", "--mode", "320x240", "--stats", "--from",
-                       std::to_string(kMusicStartMs + kFromMusicSeconds * 1000 + 500)},
+                       std::to_string(kMusicStartMs + 25'500)},
                       {"SDL_AUDIODRIVER=disk", "SDL_DISKAUDIOFILE=" + audio.string()}, folder);
     const std::string window = display.WaitForWindowOf(show.Pid(), std::chrono::seconds(30));
     ASSERT_FALSE(window.empty()) << show.Output();
@@ -201,20 +228,40 @@ TEST(ShowPlayerTest, MusicPlaysFromTheShowTimeOfFromAndOfASeek) {
         played = SecondsPlayed(audio);
     }
     ASSERT_GE(played.size(), 3u) << Join(played) << show.Output();
-    display.Run("xdotool key --window " + window + " Left");
-    Sleep(2'500);
-    display.Run("xdotool key --window " + window + " Escape");
+    const auto key = [&](const std::string& name, int thenMs) {
+        display.Run("xdotool key --window " + window + " " + name);
+        Sleep(thenMs);
+    };
+    key("Left", 2'500);
+    key("space", 500);
+    key("Left", 1'000);
+    key("space", 2'500);
+    key("Escape", 0);
     ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
 
+    const std::vector<double> landings = SeekLandings(show.Output());
+    ASSERT_EQ(landings.size(), 3u) << show.Output();
+    EXPECT_NE(show.Output().find("stats: music started by a seek"), std::string::npos)
+        << show.Output();
+    const std::vector<std::int16_t> samples = LeftChannel(audio);
+    const std::vector<std::size_t> starts = SoundStarts(samples);
+    ASSERT_GE(starts.size(), 2u) << "no sound, or no silence while paused";
+    // A straight run at the stills' step starts the music on the first frame after its start
+    // time; the music is where that run's is on the frame a seek lands on.
+    const FrameRate rate;
+    const double musicStartFrameMs = rate.FrameMs(rate.FirstFrameAtOrAfter(kMusicStartMs + 1));
+    const double frameMs = rate.FrameMs(1);
+    EXPECT_NEAR(MusicMsAt(samples, starts.front()), landings[0] - musicStartFrameMs, frameMs)
+        << "the music after --from";
+    EXPECT_NEAR(MusicMsAt(samples, starts.back()), landings[2] - musicStartFrameMs, frameMs)
+        << "the music after the seek while paused";
+    // Each Left took the music back by 10 s, give or take the second the key fell in.
     played = SecondsPlayed(audio);
-    ASSERT_FALSE(played.empty()) << show.Output();
-    EXPECT_EQ(played.front(), kFromMusicSeconds) << Join(played);
-    // The one step back, by 10 s give or take the second the key fell in.
     std::vector<int> jumps;
     for (std::size_t i = 1; i < played.size(); ++i) {
         if (played[i] < played[i - 1]) jumps.push_back(played[i] - played[i - 1]);
     }
-    ASSERT_EQ(jumps.size(), 1u) << Join(played);
-    EXPECT_NEAR(jumps[0], -10, 1) << Join(played);
-    fs::remove_all(folder);
+    ASSERT_EQ(jumps.size(), 2u) << Join(played);
+    for (const int jump : jumps) EXPECT_NEAR(jump, -10, 1) << Join(played);
+    if (!HasFailure()) fs::remove_all(folder);
 }

@@ -52,3 +52,79 @@ inline std::vector<int> MusicSeconds(const std::vector<std::int16_t>& samples) {
     }
     return seconds;
 }
+
+// Where each stretch of sound in the recording begins: the first loud sample after at least 10 ms
+// of silence (the mixer writes zeros while no music plays).
+inline std::vector<std::size_t> SoundStarts(const std::vector<std::int16_t>& samples) {
+    constexpr std::size_t kSilence = kDeviceRate / 100;
+    constexpr int kLoud = 64;
+    std::vector<std::size_t> starts;
+    std::size_t quiet = kSilence;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(static_cast<int>(samples[i])) <= kLoud) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= kSilence) starts.push_back(i);
+        quiet = 0;
+    }
+    return starts;
+}
+
+// The position in the music, in ms, of the sample at start: from the first change of second after
+// it. The tone's phase is whole at each second, so the change falls on a zero crossing: the one
+// where the spacing of crossings goes from second k's to second k + 1's. -1 when the sound from
+// start shows no such change within 1.5 s.
+inline double MusicMsAt(const std::vector<std::int16_t>& samples, std::size_t start) {
+    constexpr std::size_t kPiece = kDeviceRate / 20;
+    const std::size_t end = std::min(samples.size(), start + kDeviceRate * 3 / 2);
+    if (end <= start) return -1.0;
+    // The change lies between the last 50 ms piece that reads second k and the first that reads
+    // k + 1.
+    const std::vector<int> pieces =
+        MusicSeconds(std::vector<std::int16_t>(samples.begin() + start, samples.begin() + end));
+    std::size_t lastOfSecond = 0;
+    int second = -1;
+    std::size_t firstOfNext = 0;
+    for (std::size_t i = 0; i < pieces.size() && firstOfNext == 0; ++i) {
+        if (pieces[i] < 0) continue;
+        if (second >= 0 && pieces[i] == second + 1) {
+            firstOfNext = i;
+        } else {
+            second = pieces[i];
+            lastOfSecond = i;
+        }
+    }
+    if (firstOfNext == 0) return -1.0;
+    // Zero crossings from that piece to this one, placed between samples by straight-line
+    // interpolation.
+    std::vector<double> crossings;
+    for (std::size_t i = start + lastOfSecond * kPiece + 1; i < start + (firstOfNext + 1) * kPiece;
+         ++i) {
+        const double a = samples[i - 1];
+        const double b = samples[i];
+        if ((a < 0) != (b < 0)) crossings.push_back(static_cast<double>(i - 1) + a / (a - b));
+    }
+    if (crossings.size() < 2) return -1.0;
+    const double before = kDeviceRate / (2.0 * (kBaseHz + kStepHz * second));
+    const double after = kDeviceRate / (2.0 * (kBaseHz + kStepHz * (second + 1)));
+    // The crossing that splits the spacings best into the two seconds'.
+    std::vector<double> costAfter(crossings.size(), 0.0);
+    for (std::size_t j = crossings.size() - 1; j-- > 0;) {
+        const double spacing = crossings[j + 1] - crossings[j];
+        costAfter[j] = costAfter[j + 1] + (spacing - after) * (spacing - after);
+    }
+    double costBefore = 0.0;
+    double best = costAfter[0];
+    std::size_t change = 0;
+    for (std::size_t j = 1; j < crossings.size(); ++j) {
+        const double spacing = crossings[j] - crossings[j - 1];
+        costBefore += (spacing - before) * (spacing - before);
+        if (costBefore + costAfter[j] < best) {
+            best = costBefore + costAfter[j];
+            change = j;
+        }
+    }
+    return (second + 1) * 1000.0 -
+           (crossings[change] - static_cast<double>(start)) * 1000.0 / kDeviceRate;
+}

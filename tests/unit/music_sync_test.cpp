@@ -25,6 +25,9 @@ struct Device {
     double jumpAtMs = -1.0;   // show time when the music jumps by jumpMs on its own
     double jumpMs = 0.0;
     double unknownFromMs = -1.0;  // from then on the position cannot be read
+    // Until then the device has taken nothing of the music: the position stays where it
+    // started; then it takes its first buffers, the whole lead, at once.
+    double firstTakenAtMs = 0.0;
 };
 
 struct Outcome {
@@ -70,9 +73,10 @@ Outcome Play(const Device& device, double durationMs) {
             decodedMs += device.jumpMs;
         }
         const bool unknown = device.unknownFromMs >= 0.0 && showMs >= device.unknownFromMs;
+        const double positionMs = showMs < device.firstTakenAtMs ? decodedMs - kLeadMs : decodedMs;
         const std::optional<double> target =
             sync.Observe(startMs + static_cast<float>(showMs), static_cast<float>(stepMs),
-                         unknown ? -1.0 : decodedMs / 1000.0);
+                         unknown ? -1.0 : positionMs / 1000.0);
         if (target) {
             decodedMs = *target * 1000.0;
             checkAtMs.push_back(showMs + 1000.0);
@@ -112,6 +116,9 @@ TEST(MusicSyncTest, MovesTheMusicOnlyWhereItHasDrifted) {
     slowDevice.rate = 0.995;
     Device unreadable = stalled;
     unreadable.unknownFromMs = 3000.0;
+    Device fastFrames;  // many readings before the device takes anything, and within each buffer
+    fastFrames.frameMs = 0.5;
+    fastFrames.firstTakenAtMs = 10.0;
     const Case cases[] = {
         {"in step at 60 frames a second", inStep, 0, 0},
         {"in step at 20 frames a second", inStepSlowFrames, 0, 0},
@@ -124,6 +131,7 @@ TEST(MusicSyncTest, MovesTheMusicOnlyWhereItHasDrifted) {
         // Moved each time it falls a buffer behind, never left to fall further.
         {"a slow device", slowDevice, 3, 5},
         {"a stall while the position cannot be read", unreadable, 0, 0},
+        {"in step at 2000 frames a second", fastFrames, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
