@@ -15,6 +15,7 @@
 #include "assets/image_buffer.h"
 #include "demo/show_timeline.h"
 #include "process.h"
+#include "support/picture_compare.h"
 
 namespace fs = std::filesystem;
 
@@ -92,18 +93,6 @@ bool OnEdge(const DecodedPicture& picture, std::size_t index) {
     return false;
 }
 
-// Mean over the pixels of the largest difference of a channel.
-double MeanError(const DecodedPicture& picture, const DecodedPicture& reference) {
-    double sum = 0.0;
-    for (std::size_t i = 0; i + 2 < picture.bytes.size(); i += 3) {
-        int largest = 0;
-        for (std::size_t c = 0; c < 3; ++c)
-            largest = std::max(largest, std::abs(picture.bytes[i + c] - reference.bytes[i + c]));
-        sum += largest;
-    }
-    return sum / static_cast<double>(picture.bytes.size() / 3);
-}
-
 }  // namespace
 
 TEST(PictureOptionsTest, MultisampledStillChangesOnlyEdgesTowardsTheSupersampledStill) {
@@ -135,8 +124,8 @@ TEST(PictureOptionsTest, MultisampledStillChangesOnlyEdgesTowardsTheSupersampled
     EXPECT_GT(changed, 1000);
     EXPECT_LT(offEdges, changed / 5) << "of " << changed << " changed pixels";
     EXPECT_LT(largeOffEdges, changed / 100) << "of " << changed << " changed pixels";
-    const double plainError = MeanError(plain, reference);
-    const double multisampledError = MeanError(multisampled, reference);
+    const double plainError = MeanLargestChannelError(plain.bytes, reference.bytes);
+    const double multisampledError = MeanLargestChannelError(multisampled.bytes, reference.bytes);
     EXPECT_LT(multisampledError, plainError * 0.85)
         << "against the 4x4 supersampled still: " << multisampledError << " with --msaa 4, "
         << plainError << " without";

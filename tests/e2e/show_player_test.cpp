@@ -14,6 +14,7 @@
 #include "demo/timeline.h"
 #include "host/frame_rate.h"
 #include "process.h"
+#include "support/picture_compare.h"
 #include "support/private_display.h"
 #include "support/stepped_tone.h"
 #include "x11_grab.h"
@@ -98,6 +99,44 @@ void Key(const std::string& window, const std::string& key) {
     Sleep(400);
 }
 
+// Home, then Page Down four times: the first frame of routine 3; Right: 10 s on. The target frame
+// is the stills' first frame at or after the whole ms below its time.
+constexpr int kSeekRoutine = 3;
+const std::int64_t kSeekTargetMs =
+    static_cast<std::int64_t>(
+        FrameRate{}.FrameMs(FrameRate{}.FirstFrameAtOrAfter(SceneStartTimes[kSeekRoutine] + 1))) +
+    10'000;
+static_assert(SceneStartTimes[kSeekRoutine] + 10'100 < SceneStartTimes[kSeekRoutine + 1]);
+
+// The window's picture and the off-screen still's differ in a few scattered pixels (about 30 of
+// 76800 here) even on the same frame; the frame next to it differs far more.
+constexpr int kScatteredPixels = 80;
+
+// Pauses the show past its loading screen and seeks to kSeekTargetMs.
+void PauseAndSeekToTheTarget(const std::string& window) {
+    Sleep(10'000);
+    Key(window, "space");
+    Key(window, "Home");
+    for (int i = 0; i <= kSeekRoutine; ++i) Key(window, "Next");
+    Key(window, "Right");
+}
+
+// The 320x240 still of the show time, with the picture options given.
+std::optional<DecodedPicture> Still(const fs::path& folder, std::int64_t ms,
+                                    const std::vector<std::string>& options) {
+    const fs::path out = folder / ("still" + std::to_string(options.size()));
+    fs::create_directories(out);
+    std::vector<std::string> arguments{"--shot", std::to_string(ms), "--size", "320x240",
+                                       "--out",  out.string()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    ChildProcess still(PARTYPLACE_BINARY, arguments, {"DISPLAY="}, folder);
+    if (still.Wait(std::chrono::seconds(120)) != 0) {
+        ADD_FAILURE() << still.Output();
+        return std::nullopt;
+    }
+    return DecodePicture((out / ("shot_" + std::to_string(ms) + ".png")).c_str());
+}
+
 }  // namespace
 
 // --from in the real-time show: no frame of the routines before it is drawn, and its own
@@ -131,33 +170,15 @@ TEST(ShowPlayerTest, FromStartsTheRealTimeShowAtThatTime) {
 // burst go where all of them lead.
 TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
     const fs::path folder = MakeTempFolder("seek");
-    constexpr int kScatteredPixels = 80;
-    // Home, then Page Down four times: the first frame of routine 3; Right: 10 s on. The target
-    // frame is the stills' first frame at or after the whole ms below its time.
-    const int routine = 3;
-    const FrameRate rate;
-    const double routineFirstMs =
-        rate.FrameMs(rate.FirstFrameAtOrAfter(SceneStartTimes[routine] + 1));
-    const std::int64_t targetMs = static_cast<std::int64_t>(routineFirstMs) + 10'000;
-    ASSERT_LT(targetMs, SceneStartTimes[routine + 1]);
-    ChildProcess still(
-        PARTYPLACE_BINARY,
-        {"--shot", std::to_string(targetMs), "--size", "320x240", "--out", folder.string()},
-        {"DISPLAY="}, folder);
-    ASSERT_EQ(still.Wait(std::chrono::seconds(120)), 0) << still.Output();
-    const std::optional<DecodedPicture> expected =
-        DecodePicture((folder / ("shot_" + std::to_string(targetMs) + ".png")).c_str());
+    const std::int64_t targetMs = kSeekTargetMs;
+    const std::optional<DecodedPicture> expected = Still(folder, targetMs, {});
     ASSERT_TRUE(expected);
 
     ChildProcess show(PARTYPLACE_BINARY, {"--windowed", "--mode", "320x240", "--stats"},
                       {"SDL_AUDIODRIVER=dummy"}, folder);
     const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show.Pid());
     ASSERT_FALSE(window.empty()) << show.Output();
-    Sleep(10'000);  // past the loading screen
-    Key(window, "space");
-    Key(window, "Home");
-    for (int i = 0; i <= routine; ++i) Key(window, "Next");
-    Key(window, "Right");
+    PauseAndSeekToTheTarget(window);
     const WindowPicture withTimeLine = GrabWindow(window);
     Sleep(2'500);
     const WindowPicture after = GrabWindow(window);
@@ -177,8 +198,6 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
 
     ASSERT_EQ(after.width, expected->width) << show.Output();
     ASSERT_EQ(after.height, expected->height);
-    // The window's picture and the off-screen still's differ in a few scattered pixels (about 30
-    // of 76800 here) even on the same frame; the frame next to it differs far more.
     EXPECT_LE(DifferentPixels(after.rgb, expected->bytes, 2), kScatteredPixels)
         << "the paused seek to " << targetMs << " ms is not the still\n"
         << DescribeDifferences(after.rgb, expected->bytes, after.width, 2) << show.Output();
@@ -200,6 +219,43 @@ TEST(ShowPlayerTest, PausedSeekShowsTheStillOfItsTimeAndStands) {
                          std::string::npos;
     }
     EXPECT_LT(stepsOnTheWay, 5) << "a seek for every key\n" << show.Output();
+    fs::remove_all(folder);
+}
+
+// With --msaa 4 the window itself is multisampled: paused on a frame, its edges are about as near
+// a 4x4-supersampled still of that frame as those of the still drawn with --msaa 4, and nearer
+// than the plain still's. (The
+// window and the off-screen target take their samples at places of their own, so the two pictures
+// are not the same.)
+TEST(ShowPlayerTest, MultisampledWindowHasTheMultisampledStillsEdges) {
+    const fs::path folder = MakeTempFolder("msaa_window");
+    const std::optional<DecodedPicture> plain = Still(folder, kSeekTargetMs, {});
+    const std::optional<DecodedPicture> smooth = Still(folder, kSeekTargetMs, {"--msaa", "4"});
+    const std::optional<DecodedPicture> reference =
+        Still(folder, kSeekTargetMs, {"--supersample", "4"});
+    ASSERT_TRUE(plain && smooth && reference);
+
+    ChildProcess show(PARTYPLACE_BINARY, {"--windowed", "--mode", "320x240", "--msaa", "4"},
+                      {"SDL_AUDIODRIVER=dummy"}, folder);
+    const std::string window = WaitForWindow("OpenGL", std::chrono::seconds(60), show.Pid());
+    ASSERT_FALSE(window.empty()) << show.Output();
+    PauseAndSeekToTheTarget(window);
+    Sleep(2'500);  // the time line gone
+    const WindowPicture picture = GrabWindow(window);
+    TapKey(window, "Escape");
+    ASSERT_EQ(show.Wait(std::chrono::seconds(30)), 0) << show.Output();
+
+    ASSERT_EQ(picture.rgb.size(), reference->bytes.size()) << show.Output();
+    // The edges: where multisampling changed the still.
+    const std::vector<bool> edges = ChangedPixels(plain->bytes, smooth->bytes);
+    const double plainError = MeanLargestChannelError(plain->bytes, reference->bytes, edges);
+    const double stillError = MeanLargestChannelError(smooth->bytes, reference->bytes, edges);
+    const double windowError = MeanLargestChannelError(picture.rgb, reference->bytes, edges);
+    // Measured: 27.1 plain, 20.8 the --msaa 4 still, 21.1 the window.
+    ASSERT_LT(stillError, plainError * 0.9) << "--msaa 4 did not smooth the still's edges";
+    EXPECT_LT(windowError, (plainError + stillError) / 2.0)
+        << "edges against the 4x4 supersampled still: the window " << windowError
+        << ", the --msaa 4 still " << stillError << ", the plain still " << plainError;
     fs::remove_all(folder);
 }
 
