@@ -2,10 +2,20 @@
 #include "host/time_line_overlay.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "demo/demo_state.h"
 #include "demo/pass_2d.h"
 #include "demo/show_timeline.h"
+#include "host/pixel_digits.h"
+
+std::string ShowTimeText(float showMs) {
+    const int seconds = static_cast<int>(std::max(showMs, 0.0f) / 1000.0f);
+    char text[16];
+    std::snprintf(text, sizeof text, "%d:%02d", seconds / 60, seconds % 60);
+    return text;
+}
 
 void DrawTimeLine(const FrameState& frame) {
     const float width = SurfaceWidth();
@@ -19,20 +29,33 @@ void DrawTimeLine(const FrameState& frame) {
         return left + (right - left) * std::clamp(showMs / kShowEndMs, 0.0f, 1.0f);
     };
 
+    // The font's pixel grows with the picture: 3 screen pixels at 768 lines.
+    const float cell = std::max(1.0f, std::floor(height / 200.0f));
+    const float textTop = top - 2.0f * cell - PixelDigitsHeight(cell);
+
     Pass2D pass("time line");
     pass.NoTexture();
     // Darkened behind it, so it reads over a white flash as over black.
     pass.Blend(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
     pass.Alpha(0.6f);
-    pass.Quad(left - 4.0f, top - 4.0f, right + 4.0f, bottom + 4.0f);
+    pass.Quad(left - 4.0f, textTop - 4.0f, right + 4.0f, bottom + 4.0f);
     pass.Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    pass.Alpha(0.9f);
+    DrawPixelDigits(pass, ShowTimeText(frame.nowMs) + " / " + ShowTimeText(kShowEndMs), left,
+                    textTop, cell);
     if (frame.routine >= 0) {
         const int next = frame.routine + 1;
+        const float routineLeft = xAt(static_cast<float>(SceneStartTimes[frame.routine]));
+        const float routineRight =
+            xAt(static_cast<float>(next < kSceneRoutineCount ? SceneStartTimes[next] : kShowEndMs));
+        const std::string number = std::to_string(frame.routine);
+        // Over its part of the bar, kept clear of the time at the left.
+        const float numberLeft =
+            std::max((routineLeft + routineRight - PixelDigitsWidth(number, cell)) / 2.0f,
+                     left + PixelDigitsWidth("0:00 / 0:00  ", cell));
+        DrawPixelDigits(pass, number, numberLeft, textTop, cell);
         pass.Alpha(0.35f);
-        pass.Quad(
-            xAt(static_cast<float>(SceneStartTimes[frame.routine])), top,
-            xAt(static_cast<float>(next < kSceneRoutineCount ? SceneStartTimes[next] : kShowEndMs)),
-            bottom);
+        pass.Quad(routineLeft, top, routineRight, bottom);
     }
     pass.Alpha(0.8f);
     for (const std::int32_t startMs : SceneStartTimes) {
