@@ -297,8 +297,6 @@ TEST(ShowPlayerTest, MusicPlaysFromTheFrameOfFromAndOfASeek) {
 
     const std::vector<double> landings = SeekLandings(show.Output());
     ASSERT_EQ(landings.size(), 3u) << show.Output();
-    EXPECT_NE(show.Output().find("stats: music started by a seek"), std::string::npos)
-        << show.Output();
     const std::vector<std::int16_t> samples = LeftChannel(audio);
     const std::vector<std::size_t> starts = SoundStarts(samples);
     ASSERT_GE(starts.size(), 2u) << "no sound, or no silence while paused";
@@ -311,6 +309,16 @@ TEST(ShowPlayerTest, MusicPlaysFromTheFrameOfFromAndOfASeek) {
         << "the music after --from";
     EXPECT_NEAR(MusicMsAt(samples, starts.back()), landings[2] - musicStartFrameMs, frameMs)
         << "the music after the seek while paused";
+    // --stats names the seek that started the music: --from's.
+    std::smatch start;
+    const std::string output = show.Output();
+    ASSERT_TRUE(std::regex_search(
+        output, start,
+        std::regex("stats: music started by a seek [0-9.]+ ms after the sound device opened, "
+                   "([0-9.]+) s into the music, on the frame at show time ([0-9.]+) ms")))
+        << output;
+    EXPECT_DOUBLE_EQ(std::stod(start[2]), landings[0]);
+    EXPECT_NEAR(std::stod(start[1]) * 1000.0, landings[0] - musicStartFrameMs, 1.0);
     // Each Left took the music back by 10 s, give or take the second the key fell in.
     played = SecondsPlayed(audio);
     std::vector<int> jumps;
