@@ -5,6 +5,7 @@
 
 #include "demo/demo_state.h"
 #include "demo/pass_2d.h"
+#include "host/overlay_panel.h"
 
 void FrameGraph::Record(int routine, double frameMs) {
     recentMs_.push_back(static_cast<float>(frameMs));
@@ -39,11 +40,7 @@ void FrameGraph::Draw() const {
     };
 
     Pass2D pass("frame graph");
-    pass.NoTexture();
-    pass.Blend(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    pass.Alpha(0.6f);
-    pass.Quad(left - 3.0f, top - 3.0f, left + graphWidth + 3.0f, bottom + 3.0f);
-    pass.Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DarkenOverlayPanel(pass, left - 3.0f, top - 3.0f, left + graphWidth + 3.0f, bottom + 3.0f);
     pass.Alpha(0.7f);
     // Newest at the right edge.
     float x = left + graphWidth - barWidth * static_cast<float>(recentMs_.size());

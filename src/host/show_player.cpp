@@ -55,8 +55,8 @@ void ShowPlayer::TogglePause() {
     Demo.ShowClock.Resume();
     platform::ResumeMusic(Demo.MusicStream);
     if (resumeMusicSeconds_ >= 0.0) {
-        // A seek while paused stopped the music. Started while the mixer is paused, it begins
-        // tens of ms away from its place on the resume; started after, exactly there.
+        // A seek while paused left the music stopped: it starts here, at the landed frame's
+        // place, once the mixer plays again.
         platform::PlayMusicFrom(Demo.MusicStream, resumeMusicSeconds_);
         resumeMusicSeconds_ = -1.0;
     }
@@ -139,7 +139,7 @@ FrameState ShowPlayer::SeekTo(std::int64_t targetMs, MusicSync& sync) {
     if (Demo.MusicStarted && music) {
         // Where a straight run's music is on this frame: it started on the frame musicStartMs.
         const double musicSeconds = (frame.nowMs - musicStartMs) / 1000.0;
-        // Started and paused at once, a device may already have played a piece of it.
+        // While paused the music stays stopped, so nothing of it plays before the resume.
         if (paused) {
             resumeMusicSeconds_ = musicSeconds;
         } else {

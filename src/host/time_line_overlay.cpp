@@ -8,6 +8,7 @@
 #include "demo/demo_state.h"
 #include "demo/pass_2d.h"
 #include "demo/show_timeline.h"
+#include "host/overlay_panel.h"
 #include "host/pixel_digits.h"
 
 std::string ShowTimeText(float showMs) {
@@ -34,12 +35,7 @@ void DrawTimeLine(const FrameState& frame) {
     const float textTop = top - 2.0f * cell - PixelDigitsHeight(cell);
 
     Pass2D pass("time line");
-    pass.NoTexture();
-    // Darkened behind it, so it reads over a white flash as over black.
-    pass.Blend(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-    pass.Alpha(0.6f);
-    pass.Quad(left - 4.0f, textTop - 4.0f, right + 4.0f, bottom + 4.0f);
-    pass.Blend(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    DarkenOverlayPanel(pass, left - 4.0f, textTop - 4.0f, right + 4.0f, bottom + 4.0f);
     pass.Alpha(0.9f);
     DrawPixelDigits(pass, ShowTimeText(frame.nowMs) + " / " + ShowTimeText(kShowEndMs), left,
                     textTop, cell);

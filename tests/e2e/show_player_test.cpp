@@ -327,5 +327,5 @@ TEST(ShowPlayerTest, MusicPlaysFromTheFrameOfFromAndOfASeek) {
     }
     ASSERT_EQ(jumps.size(), 2u) << Join(played);
     for (const int jump : jumps) EXPECT_NEAR(jump, -10, 1) << Join(played);
-    if (!HasFailure()) fs::remove_all(folder);
+    fs::remove_all(folder);
 }
